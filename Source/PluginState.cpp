@@ -1,0 +1,93 @@
+// The saved state: one MYPLUGINSETTINGS element in the framework's XML-in-binary block.
+// A block that fails any reading step changes nothing.
+
+#include "Numerics.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+constexpr const char* stateTag = "MYPLUGINSETTINGS";
+constexpr juce::uint32 xmlBlockMagic = 0x21324356; // "VC2!" read little-endian
+constexpr int headerSize = 8;
+
+/** The framework's string-to-double rule; a NaN reading counts as text without a number. */
+double readNumber(const juce::String& text)
+{
+    const double value = text.getDoubleValue();
+    return std::isnan(value) ? 0.0 : value;
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*>(data);
+
+    if (juce::ByteOrder::littleEndianInt(bytes) != xmlBlockMagic)
+        return nullptr;
+
+    const auto declaredLength = static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    if (declaredLength <= 0)
+        return nullptr;
+
+    const auto* text = bytes + headerSize;
+    const auto available = juce::jmin(static_cast<size_t>(declaredLength), static_cast<size_t>(sizeInBytes - headerSize));
+    const auto length = static_cast<size_t>(std::find(text, text + available, '\0') - text);
+
+    auto xml = juce::XmlDocument::parse(juce::String::fromUTF8(text, static_cast<int>(length)));
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(stateTag))
+        return nullptr;
+
+    return xml;
+}
+
+void restoreSwitch(juce::AudioParameterBool& parameter, const juce::XmlElement& xml)
+{
+    const auto& id = parameter.getParameterID();
+    const bool current = parameter.get();
+    const bool restored = xml.hasAttribute(id) ? readNumber(xml.getStringAttribute(id)) != 0.0 : current;
+
+    if (restored != current)
+        parameter = restored;
+}
+
+void restoreFader(juce::AudioParameterFloat& parameter, const juce::XmlElement& xml)
+{
+    const auto& id = parameter.getParameterID();
+    const float current = parameter.get();
+    const float restored = xml.hasAttribute(id) ? static_cast<float>(readNumber(xml.getStringAttribute(id))) : current;
+
+    if (! varnock::approximatelyEqual(restored, current))
+        parameter = restored; // snapped to the grid and limited to the range by the parameter
+}
+} // namespace
+
+void VarnockAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml(stateTag);
+
+    for (auto* parameter : {enableParam, normalParam, typeAParam, typeNParam, soloLParam, soloRParam,
+                            invertLParam, invertRParam})
+        xml.setAttribute(parameter->getParameterID(), parameter->get() ? 1 : 0);
+
+    for (auto* parameter : {sideParam, outputParam})
+        xml.setAttribute(parameter->getParameterID(), static_cast<double>(parameter->get()));
+
+    copyXmlToBinary(xml, destData);
+}
+
+void VarnockAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = parseStateBlock(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    for (auto* parameter : {enableParam, normalParam, typeAParam, typeNParam, soloLParam, soloRParam,
+                            invertLParam, invertRParam})
+        restoreSwitch(*parameter, *xml);
+
+    for (auto* parameter : {sideParam, outputParam})
+        restoreFader(*parameter, *xml);
+}

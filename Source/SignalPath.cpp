@@ -1,0 +1,256 @@
+// The audio path: section design, the per-block and per-sample steps, the TYPE-A and TYPE-N chains.
+// Operation order is part of the result: every stored value is rounded to single precision, so
+// regrouping any sum here changes the output bits.
+
+#include "Numerics.h"
+#include "PluginProcessor.h"
+
+using varnock::flushToFloat;
+
+namespace
+{
+struct SectionDesign
+{
+    double piTimesFrequency; // π·f in double
+    float peakGain;          // V, linear
+    float q;
+};
+
+// 8 kHz +0.4 dB (TYPE-A); 6 kHz +0.4 dB and 100 Hz +1 dB (TYPE-N).
+constexpr SectionDesign sectionDesigns[] = {
+    {25132.741228718343, 1.0471286f, 1.1655432f},
+    {18849.55592153876, 1.0471286f, 1.1655432f},
+    {314.1592653589793, 1.1220185f, 2.0f},
+};
+
+constexpr double sectionOffset = 9.999999682655225e-21; // 1e-20 in single precision
+constexpr double inputLimit = 100000.0;
+
+constexpr double typeAMakeup = 1.0351421671758307; // +0.3 dB
+constexpr double typeAReleaseMs = 3.0;
+constexpr double typeNMakeup = 1.0592537260240413; // +0.5 dB
+constexpr double typeNReleaseMs = 1.0;
+
+bool isOn(const juce::AudioParameterBool* parameter) noexcept
+{
+    return parameter->get(); // value >= 0.5; NaN counts as off
+}
+
+double cleanInput(double sample) noexcept
+{
+    const double cleaned = flushToFloat(sample);
+    return std::abs(cleaned) >= inputLimit ? 0.0 : cleaned;
+}
+} // namespace
+
+void VarnockAudioProcessor::designSections(double sampleRate)
+{
+    const float sampleRateSingle = static_cast<float>(sampleRate);
+
+    for (int section = 0; section < static_cast<int>(std::size(sectionDesigns)); ++section)
+    {
+        const auto& design = sectionDesigns[section];
+        const float angle = static_cast<float>(design.piTimesFrequency / static_cast<double>(sampleRateSingle));
+        const float k = std::tan(angle);
+
+        float t, u;
+        if (design.q == 2.0f)
+        {
+            t = k * 0.5f;
+            u = (k * design.peakGain) * 0.5f;
+        }
+        else
+        {
+            t = k / design.q;
+            u = (k * design.peakGain) / design.q;
+        }
+        const float k2 = k * k;
+
+        const double a0 = static_cast<float>((static_cast<double>(t) + 1.0) + k2);
+        const double numerator0 = (static_cast<double>(u) + 1.0) + k2;
+        const double numerator1 = (k2 - 1.0) + (k2 - 1.0);
+        const double numerator2 = (1.0 - u) + k2;
+        const double denominator2 = (1.0 - t) + k2;
+
+        for (int channel = 0; channel < maxChannels; ++channel)
+        {
+            b0[channel][section] = numerator0 / a0;
+            b1[channel][section] = numerator1 / a0;
+            b2[channel][section] = numerator2 / a0;
+            a1[channel][section] = b1[channel][section];
+            a2[channel][section] = denominator2 / a0;
+        }
+    }
+}
+
+double VarnockAudioProcessor::runSection(int channel, int section, double x) noexcept
+{
+    auto& c = channel;
+    auto& s = section;
+
+    double y = ((b0[c][s] * x + b1[c][s] * x1[c][s]) + b2[c][s] * x2[c][s]) - a1[c][s] * y1[c][s]
+               - a2[c][s] * y2[c][s];
+    y = flushToFloat(y + sectionOffset);
+
+    x2[c][s] = flushToFloat(x1[c][s]);
+    y2[c][s] = flushToFloat(y1[c][s]);
+    x1[c][s] = x;
+    y1[c][s] = y;
+    return y;
+}
+
+void VarnockAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    for (auto* state : {&x1, &x2, &y1, &y2})
+        for (auto& channel : *state)
+            std::fill(std::begin(channel), std::end(channel), 0.0);
+
+    for (auto* levelState : {&smoothReductionL, &smoothReductionR, &peakReductionL, &peakReductionR,
+                             &lastCurveL, &lastCurveR})
+        std::fill(std::begin(*levelState), std::end(*levelState), 0.0);
+
+    cachedAttackMs = cachedReleaseMs = attackCoeff = releaseCoeff = cachedSampleRate = 0.0;
+
+    designSections(sampleRate);
+
+    conversionBuffer.setSize(maxChannels, juce::jmax(1, maximumExpectedSamplesPerBlock));
+}
+
+void VarnockAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int capacity = conversionBuffer.getNumSamples();
+    const int channels = juce::jmin(buffer.getNumChannels(), conversionBuffer.getNumChannels());
+    const int total = buffer.getNumSamples();
+
+    if (capacity == 0 || channels == 0)
+        return; // not prepared: nothing to convert through
+
+    // A host that sends more than it announced gets its block in pieces of the prepared size.
+    for (int start = 0; start < total; start += capacity)
+    {
+        const int length = juce::jmin(capacity, total - start);
+        double* channelData[maxChannels]{};
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const float* source = buffer.getReadPointer(channel, start);
+            channelData[channel] = conversionBuffer.getWritePointer(channel);
+            std::copy(source, source + length, channelData[channel]);
+        }
+
+        juce::AudioBuffer<double> block(channelData, channels, length);
+        processBlock(block, midi);
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            float* destination = buffer.getWritePointer(channel, start);
+            const double* result = channelData[channel];
+            for (int i = 0; i < length; ++i)
+                destination[i] = static_cast<float>(result[i]);
+        }
+    }
+}
+
+void VarnockAudioProcessor::processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    const double sampleRate = getSampleRate();
+    const int inputChannels = getTotalNumInputChannels();
+    const int outputChannels = getTotalNumOutputChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = inputChannels; channel < juce::jmin(outputChannels, buffer.getNumChannels()); ++channel)
+        buffer.clear(channel, 0, numSamples);
+
+    const double outputValue = outputParam->get();
+    const double gain = std::exp(((outputValue * 12.0) + (-6.0)) / 20.0 * varnock::ln10Single);
+
+    if (buffer.getNumChannels() == 0)
+        return;
+
+    const bool singleChannel = inputChannels < 2 || buffer.getNumChannels() < 2;
+    double* left = buffer.getWritePointer(0);
+    double* right = singleChannel ? left : buffer.getWritePointer(1);
+
+    if (! isOn(enableParam) || numSamples == 0)
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double l = cleanInput(left[i]);
+        const double r = cleanInput(right[i]);
+
+        const bool soloL = isOn(soloLParam);
+        const bool soloR = isOn(soloRParam);
+        double soloedL = soloR ? r : l;
+        double soloedR = soloL ? l : r;
+
+        if (isOn(invertLParam))
+            soloedL = -soloedL;
+        if (isOn(invertRParam))
+            soloedR = -soloedR;
+
+        const double side = sideParam->get();
+        const double midGain = std::min(1.0, (1.0 - side) + (1.0 - side));
+        const double sideGain = (side + side) * 0.5;
+        const double mid = midGain * (soloedL + soloedR) * 0.5;
+        const double difference = (soloedR - soloedL) * sideGain;
+        const double balancedL = mid - difference;
+        const double balancedR = difference + mid;
+
+        double pairL = balancedL;
+        double pairR = balancedR;
+        bool levelStageRan = false;
+
+        if (! isOn(normalParam))
+        {
+            pairL = l;
+            pairR = r;
+
+            if (isOn(typeAParam))
+            {
+                runTypeA(balancedL, balancedR, pairL, pairR, sampleRate, singleChannel);
+                levelStageRan = true;
+            }
+            if (isOn(typeNParam))
+            {
+                runTypeN(balancedL, balancedR, pairL, pairR, sampleRate, singleChannel);
+                levelStageRan = true;
+            }
+        }
+
+        left[i] = pairL * gain;
+
+        // On a single channel both writes land on channel 0 and the right-hand one stays, except
+        // after the level stage, whose single-channel result is the left one.
+        if (! (singleChannel && levelStageRan))
+            right[i] = pairR * gain;
+    }
+}
+
+void VarnockAudioProcessor::runTypeA(double midLeft, double midRight, double& left, double& right,
+                                     double sampleRate, bool singleChannel)
+{
+    const double mid = (midLeft + midRight) * 0.5;
+    const double side = (midRight - midLeft) * 0.6; // widens the side part by 1.2
+    const double a = flushToFloat(mid - side);
+    const double b = flushToFloat(side + mid);
+
+    const double filteredL = runSection(0, 0, a);
+    const double filteredR = runSection(1, 0, b);
+
+    Compress(0, filteredL, filteredR, sampleRate, typeAMakeup, &left, &right, typeAReleaseMs, singleChannel);
+}
+
+void VarnockAudioProcessor::runTypeN(double midLeft, double midRight, double& left, double& right,
+                                     double sampleRate, bool singleChannel)
+{
+    const double mid = (midLeft + midRight) * 0.5;
+    const double side = (midRight - midLeft) * 0.5;
+    const double a = flushToFloat(mid - side);
+    const double b = flushToFloat(side + mid);
+
+    const double filteredL = runSection(0, 2, flushToFloat(runSection(0, 1, a)));
+    const double filteredR = runSection(1, 2, flushToFloat(runSection(1, 1, b)));
+
+    Compress(1, filteredL, filteredR, sampleRate, typeNMakeup, &left, &right, typeNReleaseMs, singleChannel);
+}

@@ -1,0 +1,13 @@
+# The product's identity, kept once here: the plug-in build settings and the code both read it.
+set(VARNOCK_PRODUCT_NAME "Varnock")
+set(VARNOCK_VENDOR "BRELT-AUDIO")
+set(VARNOCK_MANUFACTURER_CODE "Manu")
+set(VARNOCK_PLUGIN_CODE "Qvrt")
+set(VARNOCK_VERSION "${PROJECT_VERSION}")
+set(VARNOCK_UPDATE_SITE "https://update.varnock.example" CACHE STRING
+    "Scheme and host of the maker's web site (update query and home page)")
+set(VARNOCK_VENDOR_WEBSITE "${VARNOCK_UPDATE_SITE}/")
+set(VARNOCK_VENDOR_EMAIL "support@varnock.example")
+
+set(VARNOCK_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/ProductInfo.h.in" "${VARNOCK_GENERATED_DIR}/ProductInfo.h" @ONLY)

@@ -1,0 +1,37 @@
+# varnock_shared: the plug-in's own code with the JUCE modules it needs. The plug-in, the tests,
+# the renderer and the benchmarks all link it; each compiles it with its own JUCE configuration.
+find_package(CURL REQUIRED) # the update check's HTTPS client
+
+add_library(varnock_shared INTERFACE)
+
+target_sources(varnock_shared INTERFACE
+    "${PROJECT_SOURCE_DIR}/Source/PluginProcessor.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/PluginState.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/SignalPath.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/LevelStage.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/PluginEditor.cpp")
+
+target_include_directories(varnock_shared INTERFACE
+    "${PROJECT_SOURCE_DIR}/Source"
+    "${VARNOCK_GENERATED_DIR}")
+
+target_compile_definitions(varnock_shared INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+    JUCE_USE_FLAC=0 # Debian's JUCE ships without FLAC and Ogg Vorbis
+    JUCE_USE_OGGVORBIS=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+# Results are compared bit for bit across builds and machines: never fuse multiply and add.
+target_compile_options(varnock_shared INTERFACE -ffp-contract=off)
+
+target_link_libraries(varnock_shared INTERFACE
+    CURL::libcurl
+    juce::juce_audio_utils
+    juce::juce_audio_processors
+    juce::juce_gui_extra
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)

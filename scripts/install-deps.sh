@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the artwork generator need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libfuzzer-14-dev
+    # the framework and what it links
+    juce-modules-source libcurl4-gnutls-dev ca-certificates
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+    # editor tests in a real window
+    xvfb xdotool x11-utils imagemagick
+    # typefaces: the artwork generator and the Japanese dialogs
+    fonts-dejavu-core fonts-noto-cjk
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}"

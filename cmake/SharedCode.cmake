@@ -1,7 +1,5 @@
 # varnock_shared: the plug-in's own code with the JUCE modules it needs. The plug-in, the tests,
 # the renderer and the benchmarks all link it; each compiles it with its own JUCE configuration.
-find_package(CURL REQUIRED) # the update check's HTTPS client
-
 add_library(varnock_shared INTERFACE)
 
 target_sources(varnock_shared INTERFACE
@@ -29,9 +27,14 @@ target_compile_definitions(varnock_shared INTERFACE
 target_compile_options(varnock_shared INTERFACE -ffp-contract=off)
 
 target_link_libraries(varnock_shared INTERFACE
-    CURL::libcurl
+    juce::pkgconfig_JUCE_CURL_LINUX_DEPS # the update check's HTTPS client
     juce::juce_audio_utils
     juce::juce_audio_processors
     juce::juce_gui_extra
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
+
+# Debian's JUCE decodes images with the system's libpng and libjpeg.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(varnock_shared INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()

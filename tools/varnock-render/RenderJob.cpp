@@ -204,6 +204,7 @@ juce::String render(const RenderJob& job, bool showProgress)
     }
     stream.release(); // the writer owns it now
 
+    processor.setRateAndBufferSizeDetails(reader->sampleRate, job.blockSize);
     processor.prepareToPlay(reader->sampleRate, job.blockSize);
 
     juce::AudioBuffer<float> block(channels, job.blockSize);

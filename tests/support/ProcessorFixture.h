@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace testing_support
+{
+/** Parameter values by ID, as a host would send them (normalised 0..1). */
+using Settings = std::vector<std::pair<const char*, float>>;
+
+inline juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor, const juce::String& id)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
+            if (withId->getParameterID() == id)
+                return parameter;
+    return nullptr;
+}
+
+inline void applySettings(juce::AudioProcessor& processor, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+        findParameter(processor, id)->setValue(value);
+}
+
+/** A processor prepared for the given channel count, as a host sets it up. */
+inline void prepare(VarnockAudioProcessor& processor, int channels, double sampleRate = 48000.0, int blockSize = 512)
+{
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(set);
+    layout.outputBuses.add(set);
+    processor.setBusesLayout(layout);
+    processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor.prepareToPlay(sampleRate, blockSize);
+}
+
+/** A deterministic test signal: a few partials with a slow stereo movement, peaking near `peak`. */
+template <typename Sample>
+juce::AudioBuffer<Sample> makeSignal(int channels, int samples, double peak = 0.8, int seed = 1)
+{
+    juce::AudioBuffer<Sample> buffer(channels, samples);
+    juce::Random random(seed);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+        {
+            const double t = i / 48000.0;
+            const double tone = 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * c) * t)
+                                + 0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 7000.0 * t + c)
+                                + 0.2 * (random.nextDouble() * 2.0 - 1.0);
+            buffer.setSample(c, i, static_cast<Sample>(peak * tone * (0.6 + 0.4 * std::sin(t * 3.0 + c))));
+        }
+    return buffer;
+}
+} // namespace testing_support

@@ -1,0 +1,135 @@
+// The offline renderer, run as a user runs it.
+
+#include "ProcessorFixture.h"
+#include "WavFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace
+{
+struct Run
+{
+    int exitCode;
+    juce::String output;
+};
+
+Run runRenderer(const juce::StringArray& arguments)
+{
+    juce::StringArray command{VARNOCK_RENDER_TOOL};
+    command.addArray(arguments);
+    juce::ChildProcess process;
+    if (! process.start(command))
+        return {-1, "could not start"};
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    return {(int) process.getExitCode(), output};
+}
+
+class RendererTest : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderFile;
+    juce::File folder = folderFile.getFile();
+
+    void SetUp() override { folder.createDirectory(); }
+    void TearDown() override { folder.deleteRecursively(); }
+};
+} // namespace
+
+TEST_F(RendererTest, RendersWhatTheProcessorRenders)
+{
+    const struct
+    {
+        int channels;
+        double sampleRate;
+        int blockSize;
+        Settings settings;
+    } cases[] = {
+        {2, 48000.0, 512, {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}}},
+        {2, 44100.0, 128, {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.8f}, {"dbOutput", 0.3f}}},
+        {1, 96000.0, 333, {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbInvertL", 1.0f}}},
+        {2, 48000.0, 64, {{"dbSoloL", 1.0f}, {"dbSoloR", 1.0f}, {"dbInvertR", 1.0f}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto input = makeSignal<float>(c.channels, 20000, 1.3, c.blockSize);
+        const auto in = folder.getChildFile("in.wav");
+        const auto out = folder.getChildFile("out.wav");
+        writeWav(in, input, c.sampleRate);
+
+        juce::StringArray arguments{"--block", juce::String(c.blockSize)};
+        for (const auto& [id, value] : c.settings)
+            arguments.addArray({"--set", juce::String(id) + "=" + juce::String(value)});
+        arguments.addArray({in.getFullPathName(), out.getFullPathName()});
+
+        const auto run = runRenderer(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+
+        VarnockAudioProcessor processor;
+        prepare(processor, c.channels, c.sampleRate, c.blockSize);
+        applySettings(processor, c.settings);
+        auto expected = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < expected.getNumSamples(); start += c.blockSize)
+        {
+            juce::AudioBuffer<float> block(expected.getArrayOfWritePointers(), c.channels, start,
+                                           std::min(c.blockSize, expected.getNumSamples() - start));
+            processor.processBlock(block, midi);
+        }
+
+        double rate = 0.0;
+        const auto rendered = readAudio(out, &rate);
+        EXPECT_EQ(rate, c.sampleRate);
+        ASSERT_EQ(rendered.getNumChannels(), c.channels);
+        ASSERT_EQ(rendered.getNumSamples(), expected.getNumSamples());
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                ASSERT_EQ(rendered.getSample(ch, i), expected.getSample(ch, i)) << ch << ":" << i;
+    }
+}
+
+TEST_F(RendererTest, BadInputGetsOneLineErrorAndWritesNothing)
+{
+    const auto stereo = folder.getChildFile("stereo.wav");
+    const auto quad = folder.getChildFile("quad.wav");
+    const auto text = folder.getChildFile("notes.wav");
+    writeWav(stereo, makeSignal<float>(2, 1000), 48000.0, 16);
+    writeWav(quad, makeSignal<float>(4, 1000), 48000.0, 16);
+    text.replaceWithText("not audio");
+    const auto out = folder.getChildFile("out.wav");
+
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* message;
+    } cases[] = {
+        {{folder.getChildFile("missing.wav").getFullPathName(), out.getFullPathName()}, "cannot read"},
+        {{text.getFullPathName(), out.getFullPathName()}, "cannot read"},
+        {{quad.getFullPathName(), out.getFullPathName()}, "4 channels"},
+        {{"--set", "dbWidth=0.5", stereo.getFullPathName(), out.getFullPathName()}, "unknown parameter dbWidth"},
+        {{"--set", "dbSide=1.5", stereo.getFullPathName(), out.getFullPathName()}, "from 0 to 1"},
+        {{"--set", "dbSide=-0.1", stereo.getFullPathName(), out.getFullPathName()}, "from 0 to 1"},
+        {{"--set", "dbSide=half", stereo.getFullPathName(), out.getFullPathName()}, "from 0 to 1"},
+        {{"--set", "dbSide", stereo.getFullPathName(), out.getFullPathName()}, "ID=VALUE"},
+        {{"--block", "0", stereo.getFullPathName(), out.getFullPathName()}, "block size"},
+        {{stereo.getFullPathName(), stereo.getFullPathName()}, "must not be the input"},
+        {{stereo.getFullPathName(), folder.getFullPathName() + "/./stereo.wav"}, "must not be the input"},
+        {{stereo.getFullPathName()}, "usage"},
+    };
+
+    const auto stereoBytes = stereo.getSize();
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer(c.arguments);
+        EXPECT_NE(run.exitCode, 0) << c.message;
+        EXPECT_TRUE(run.output.startsWith("varnock-render: ")) << run.output;
+        EXPECT_TRUE(run.output.contains(c.message)) << run.output;
+        EXPECT_EQ(run.output.trimEnd().indexOfChar('\n'), -1) << run.output;
+        EXPECT_FALSE(out.exists()) << c.message;
+        EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, ".*").size(), 0) << c.message;
+    }
+    EXPECT_EQ(stereo.getSize(), stereoBytes);
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Quick start: installs the packages, builds the plug-in, installs it for this user in ~/.vst3
+# and renders the demo clip through TYPE-A into build/release/demo/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/release"
+
+"$root/scripts/install-deps.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_LTO=ON -DVARNOCK_BUILD_TESTS=OFF
+cmake --build "$build" --target Varnock_VST3 varnock-render
+
+bundle="$build/Varnock_artefacts/Release/VST3/Varnock.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Varnock.vst3"
+cp -r "$bundle" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/Varnock.vst3"
+
+demo="$build/demo"
+mkdir -p "$demo"
+python3 "$root/scripts/make-demo-clip.py" "$demo/demo-in.wav"
+"$build/tools/varnock-render" --set dbNormal=0 --set dbTypeA=1 "$demo/demo-in.wav" "$demo/demo-type-a.wav"
+echo "Rendered $demo/demo-type-a.wav (TYPE-A) from $demo/demo-in.wav"

@@ -9,10 +9,9 @@ set(VARNOCK_ARTWORK_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH
     "Folder holding the DejaVu typefaces the artwork generator draws its lettering with")
 
 # The generator is only needed to change the artwork or to check that it still reproduces.
-if(VARNOCK_BUILD_TESTS)
-    add_executable(varnock_artwork_generator)
-else()
-    add_executable(varnock_artwork_generator EXCLUDE_FROM_ALL)
+juce_add_console_app(varnock_artwork_generator PRODUCT_NAME "varnock_artwork_generator")
+if(NOT VARNOCK_BUILD_TESTS)
+    set_target_properties(varnock_artwork_generator PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
 
 target_sources(varnock_artwork_generator PRIVATE
@@ -22,7 +21,6 @@ target_sources(varnock_artwork_generator PRIVATE
 target_include_directories(varnock_artwork_generator PRIVATE "${PROJECT_SOURCE_DIR}/Resources/generator")
 
 target_compile_definitions(varnock_artwork_generator PRIVATE
-    JUCE_STANDALONE_APPLICATION=1
     JUCE_USE_CURL=0
     JUCE_WEB_BROWSER=0
     JUCE_DISPLAY_SPLASH_SCREEN=0

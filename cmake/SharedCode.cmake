@@ -7,7 +7,8 @@ target_sources(varnock_shared INTERFACE
     "${PROJECT_SOURCE_DIR}/Source/PluginState.cpp"
     "${PROJECT_SOURCE_DIR}/Source/SignalPath.cpp"
     "${PROJECT_SOURCE_DIR}/Source/LevelStage.cpp"
-    "${PROJECT_SOURCE_DIR}/Source/PluginEditor.cpp")
+    "${PROJECT_SOURCE_DIR}/Source/PluginEditor.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/LookAndFeel.cpp")
 
 target_include_directories(varnock_shared INTERFACE
     "${PROJECT_SOURCE_DIR}/Source"
@@ -31,6 +32,7 @@ target_link_libraries(varnock_shared INTERFACE
     juce::juce_audio_utils
     juce::juce_audio_processors
     juce::juce_gui_extra
+    varnock_binary_data
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
 

@@ -13,7 +13,9 @@ packages=(
     # editor tests in a real window
     xvfb xdotool x11-utils imagemagick
     # typefaces: the artwork generator and the Japanese dialogs
-    fonts-dejavu-core fonts-noto-cjk
+    fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk
+    # end-to-end test in an independent VST3 host
+    ardour
 )
 
 sudo_cmd=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: builds the test configuration and runs CTest. Pass -j N to choose the build's
-# parallelism; further arguments go to ctest.
+# Runs every test: builds the test configuration and runs CTest. Arguments go to ctest
+# (for example -j2 or -R State).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"

@@ -2,9 +2,14 @@
 
 #include "PluginEditor.h"
 #include "ProductInfo.h"
+#include "UpdateCheck.h"
+
+#include <atomic>
 
 namespace
 {
+std::atomic<int> liveInstances{0};
+
 juce::AudioParameterBool* addBool(juce::AudioProcessor& processor, const char* id, const char* name,
                                   bool defaultOn)
 {
@@ -39,9 +44,16 @@ VarnockAudioProcessor::VarnockAudioProcessor()
     invertRParam = addBool(*this, "dbInvertR", "Invert R", false);
     sideParam = addFader(*this, "dbSide", "Side Mid");
     outputParam = addFader(*this, "dbOutput", "Attack"); // the OUTPUT fader's name, kept for hosts
+    ++liveInstances;
 }
 
-VarnockAudioProcessor::~VarnockAudioProcessor() = default;
+VarnockAudioProcessor::~VarnockAudioProcessor()
+{
+    // Hosts may unload the module right after the last instance goes: give the update checks
+    // that closed editors cancelled a moment to leave our code.
+    if (--liveInstances == 0)
+        UpdateCheck::waitForWorkers(2000);
+}
 
 const juce::String VarnockAudioProcessor::getName() const
 {

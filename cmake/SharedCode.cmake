@@ -8,6 +8,7 @@ target_sources(varnock_shared INTERFACE
     "${PROJECT_SOURCE_DIR}/Source/SignalPath.cpp"
     "${PROJECT_SOURCE_DIR}/Source/LevelStage.cpp"
     "${PROJECT_SOURCE_DIR}/Source/UpdateCheck.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/DialogTexts.cpp"
     "${PROJECT_SOURCE_DIR}/Source/PluginEditor.cpp"
     "${PROJECT_SOURCE_DIR}/Source/LookAndFeel.cpp")
 

@@ -1,0 +1,169 @@
+// Cost of one 512-frame block at 48 kHz per iteration, so results compare from run to run.
+
+#include "PluginProcessor.h"
+#include "RatioReporter.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+using Settings = std::vector<std::pair<const char*, float>>;
+
+template <typename Sample>
+juce::AudioBuffer<Sample> makeInput(int channels)
+{
+    juce::AudioBuffer<Sample> buffer(channels, blockSize);
+    juce::Random random(5);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample(c, i, static_cast<Sample>(0.9 * std::sin(0.05 * i + c) + 0.1 * random.nextDouble()));
+    return buffer;
+}
+
+std::unique_ptr<VarnockAudioProcessor> makeProcessor(int channels, const Settings& settings)
+{
+    auto processor = std::make_unique<VarnockAudioProcessor>();
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(set);
+    layout.outputBuses.add(set);
+    processor->setBusesLayout(layout);
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+
+    for (const auto& [id, value] : settings)
+        for (auto* parameter : processor->getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
+                if (withId->getParameterID() == id)
+                    parameter->setValue(value);
+    return processor;
+}
+
+template <typename Sample>
+void runProcessor(benchmark::State& state, int channels, const Settings& settings)
+{
+    auto processor = makeProcessor(channels, settings);
+    const auto input = makeInput<Sample>(channels);
+    auto buffer = input;
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf(input, true);
+        processor->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+const Settings typeA{{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}};
+const Settings typeN{{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}};
+} // namespace
+
+static void BM_Normal(benchmark::State& state)
+{
+    runProcessor<float>(state, 2, {});
+}
+
+static void BM_TypeA(benchmark::State& state)
+{
+    runProcessor<float>(state, 2, typeA);
+}
+
+static void BM_TypeN(benchmark::State& state)
+{
+    runProcessor<float>(state, 2, typeN);
+}
+
+static void BM_TypeAN(benchmark::State& state)
+{
+    runProcessor<float>(state, 2, {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}});
+}
+
+static void BM_Disabled(benchmark::State& state)
+{
+    runProcessor<float>(state, 2, {{"dbEnable", 0.0f}});
+}
+
+static void BM_MonoTypeA(benchmark::State& state)
+{
+    runProcessor<float>(state, 1, typeA);
+}
+
+static void BM_FloatEntryTypeA(benchmark::State& state)
+{
+    runProcessor<float>(state, 2, typeA);
+}
+
+static void BM_DoublePathTypeA(benchmark::State& state)
+{
+    runProcessor<double>(state, 2, typeA);
+}
+
+/** What a developer would otherwise write: a peaking filter and a compressor from JUCE's dsp
+    module, in double precision, on both channels. */
+static void BM_ReferenceChain(benchmark::State& state)
+{
+    using namespace juce::dsp;
+    const ProcessSpec spec{sampleRate, (juce::uint32) blockSize, 2};
+
+    ProcessorDuplicator<IIR::Filter<double>, IIR::Coefficients<double>> peak;
+    *peak.state = *IIR::Coefficients<double>::makePeakFilter(sampleRate, 8000.0, 1.1655432, 1.0471286);
+    peak.prepare(spec);
+
+    Compressor<double> compressor;
+    compressor.setThreshold(-0.1);
+    compressor.setRatio(1.5);
+    compressor.setAttack(1.0);
+    compressor.setRelease(3.0);
+    compressor.prepare(spec);
+
+    const auto floats = makeInput<float>(2);
+    auto buffer = floats;
+    juce::AudioBuffer<double> work(2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf(floats, true);
+        // The same conversions the plug-in's float entry makes.
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                work.setSample(c, i, buffer.getSample(c, i));
+
+        AudioBlock<double> block(work);
+        ProcessContextReplacing<double> context(block);
+        peak.process(context);
+        compressor.process(context);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample(c, i, static_cast<float>(work.getSample(c, i)));
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+BENCHMARK(BM_Normal);
+BENCHMARK(BM_TypeA);
+BENCHMARK(BM_TypeN);
+BENCHMARK(BM_TypeAN);
+BENCHMARK(BM_Disabled);
+BENCHMARK(BM_MonoTypeA);
+BENCHMARK(BM_FloatEntryTypeA);
+BENCHMARK(BM_DoublePathTypeA);
+BENCHMARK(BM_ReferenceChain);
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter("BM_ReferenceChain", blockSize);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

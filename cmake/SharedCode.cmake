@@ -9,6 +9,7 @@ target_sources(varnock_shared INTERFACE
     "${PROJECT_SOURCE_DIR}/Source/LevelStage.cpp"
     "${PROJECT_SOURCE_DIR}/Source/UpdateCheck.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DialogTexts.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/SystemTypefaces.cpp"
     "${PROJECT_SOURCE_DIR}/Source/PluginEditor.cpp"
     "${PROJECT_SOURCE_DIR}/Source/LookAndFeel.cpp")
 
@@ -41,4 +42,11 @@ target_link_libraries(varnock_shared INTERFACE
 # Debian's JUCE decodes images with the system's libpng and libjpeg.
 if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(varnock_shared INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
+# Choosing an installed typeface that covers a language asks the system's font configuration.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+    target_link_libraries(varnock_shared INTERFACE PkgConfig::FONTCONFIG)
 endif()

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libfuzzer-14-dev
+    build-essential cmake ninja-build pkg-config patch clang libclang-rt-14-dev libfuzzer-14-dev
+    libfontconfig-dev
     # the framework and what it links
     juce-modules-source libcurl4-gnutls-dev ca-certificates
     # tests and benchmarks
@@ -13,7 +14,7 @@ packages=(
     # editor tests in a real window
     xvfb xdotool x11-utils imagemagick
     # typefaces: the artwork generator and the Japanese dialogs
-    fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk
+    fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk fonts-ipafont-gothic
     # end-to-end test in an independent VST3 host
     ardour
 )

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace systemTypefaces
+{
+/** The default sans-serif typeface for a user-interface language: "PingFang SC" for Chinese,
+    "Arial Unicode MS" for Japanese, nothing (keep the framework's) for any other language.
+    Where the named typeface is not installed, as on Linux, an installed typeface that covers
+    the language is chosen instead, so the dialogs' text stays legible. */
+juce::String defaultSansSerifFor(const juce::String& languageTag);
+
+/** The best-ranked family, by the system's font configuration, that covers the language (a tag
+    such as "ja" or "zh-CN") and that the framework can load; empty when there is none. */
+juce::String installedFamilyCovering(const juce::String& languageTag);
+} // namespace systemTypefaces

@@ -10,6 +10,11 @@ constexpr const char* stateTag = "MYPLUGINSETTINGS";
 constexpr juce::uint32 xmlBlockMagic = 0x21324356; // "VC2!" read little-endian
 constexpr int headerSize = 8;
 
+// The framework's XML parser recurses once per nesting level without a limit, so a block nesting
+// elements deeply enough overflows the stack. Every level needs a '<', so capping their number caps
+// the depth; our own text has two.
+constexpr std::ptrdiff_t maxMarkupCount = 512;
+
 /** The framework's string-to-double rule; a NaN reading counts as text without a number. */
 double readNumber(const juce::String& text)
 {
@@ -35,7 +40,15 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
     const auto available = juce::jmin(static_cast<size_t>(declaredLength), static_cast<size_t>(sizeInBytes - headerSize));
     const auto length = static_cast<size_t>(std::find(text, text + available, '\0') - text);
 
-    auto xml = juce::XmlDocument::parse(juce::String::fromUTF8(text, static_cast<int>(length)));
+    const auto xmlText = juce::String::fromUTF8(text, static_cast<int>(length));
+
+    // Counted in the decoded text, which is what the parser reads.
+    std::ptrdiff_t markupCount = 0;
+    for (auto c = xmlText.getCharPointer(); ! c.isEmpty();)
+        if (c.getAndAdvance() == '<' && ++markupCount > maxMarkupCount)
+            return nullptr;
+
+    auto xml = juce::XmlDocument::parse(xmlText);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(stateTag))
         return nullptr;

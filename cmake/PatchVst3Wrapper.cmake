@@ -1,0 +1,115 @@
+# JUCE 7's VST3 wrapper reads a corrupt state from the host out of bounds (see
+# patches/juce7-vst3-state-bounds.patch). Against JUCE 7 the plug-in compiles a mended copy of the
+# wrapper instead of the installed one; JUCE 8 rewrote that code and is used as it is.
+#
+# varnock_vst3_client: the VST3 wrapper interface target to link (mended or JUCE's own). The fuzzers
+# link it too, so they exercise exactly the wrapper the plug-in ships.
+include_guard(GLOBAL)
+
+set(VARNOCK_VST3_PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-state-bounds.patch")
+
+# Off only to reproduce the fault, for example to check that the state tests still catch it.
+option(VARNOCK_MEND_VST3_WRAPPER "Build JUCE 7's VST3 wrapper with the state bounds checks" ON)
+
+# Copies juce_audio_plugin_client into the build tree and applies the patch, once per patch version.
+function(_varnock_patch_client_module out_module)
+    get_target_property(module_root juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set(root "${CMAKE_BINARY_DIR}/juce7-mended")
+    set(module "${root}/juce_audio_plugin_client")
+    set(stamp "${root}/patch.sha256")
+    file(SHA256 "${VARNOCK_VST3_PATCH}" patch_hash)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VARNOCK_VST3_PATCH}")
+
+    set(applied "")
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" applied)
+    endif()
+
+    if(NOT applied STREQUAL "${module_root}:${patch_hash}")
+        find_program(VARNOCK_PATCH_TOOL patch REQUIRED)
+        file(REMOVE_RECURSE "${module}")
+        file(COPY "${module_root}/juce_audio_plugin_client" DESTINATION "${root}")
+
+        # JUCE ships the wrapper with CRLF line ends; the patch is kept readable with LF.
+        set(wrapper "${module}/VST3/juce_VST3_Wrapper.cpp")
+        file(READ "${wrapper}" text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        file(WRITE "${wrapper}" "${text}")
+
+        execute_process(
+            COMMAND "${VARNOCK_PATCH_TOOL}" -p1 --batch --forward --input "${VARNOCK_VST3_PATCH}"
+            WORKING_DIRECTORY "${module}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "Could not mend the JUCE ${VARNOCK_JUCE_VERSION} VST3 wrapper:\n${output}")
+        endif()
+        file(WRITE "${stamp}" "${module_root}:${patch_hash}")
+    endif()
+
+    set(${out_module} "${module}" PARENT_SCOPE)
+endfunction()
+
+function(_varnock_add_vst3_client)
+    add_library(varnock_vst3_client INTERFACE)
+
+    if(NOT VARNOCK_MEND_VST3_WRAPPER OR NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
+        target_link_libraries(varnock_vst3_client INTERFACE juce::juce_audio_plugin_client_VST3)
+        return()
+    endif()
+
+    _varnock_patch_client_module(module)
+    message(STATUS "Varnock: VST3 wrapper mended for JUCE ${VARNOCK_JUCE_VERSION} in ${module}")
+
+    # JUCE's wrapper target with its sources taken from the copy; everything else it carries is copied.
+    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^.*/juce_audio_plugin_client/" "${module}/")
+    set_property(TARGET varnock_vst3_client PROPERTY INTERFACE_SOURCES ${sources})
+    get_filename_component(modules_root "${module}" DIRECTORY)
+    set_property(TARGET varnock_vst3_client PROPERTY VARNOCK_MODULES_ROOT "${modules_root}")
+
+    foreach(property IN ITEMS INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS
+                              INTERFACE_COMPILE_FEATURES INTERFACE_INCLUDE_DIRECTORIES
+                              INTERFACE_SYSTEM_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES
+                              INTERFACE_LINK_OPTIONS)
+        get_target_property(value juce_audio_plugin_client_VST3 ${property})
+        if(value)
+            set_property(TARGET varnock_vst3_client PROPERTY ${property} "${value}")
+        endif()
+    endforeach()
+endfunction()
+
+# Links varnock_vst3_client into a target that compiles the wrapper. The copy's folder goes first on
+# the include path, so the wrapper's <juce_audio_plugin_client/...> includes find the same files as
+# its relative ones.
+function(varnock_link_vst3_client target)
+    if(NOT TARGET varnock_vst3_client)
+        _varnock_add_vst3_client()
+    endif()
+    target_link_libraries(${target} PRIVATE varnock_vst3_client)
+    get_target_property(modules_root varnock_vst3_client VARNOCK_MODULES_ROOT)
+    if(modules_root)
+        target_include_directories(${target} BEFORE PRIVATE "${modules_root}")
+    endif()
+endfunction()
+
+# Makes a plug-in's VST3 target (from juce_add_plugin) compile the mended wrapper in place of
+# juce::juce_audio_plugin_client_VST3.
+function(varnock_use_mended_vst3_wrapper vst3_target)
+    if(NOT TARGET varnock_vst3_client)
+        _varnock_add_vst3_client()
+    endif()
+    if(NOT VARNOCK_MEND_VST3_WRAPPER OR NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
+        return()
+    endif()
+
+    foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(libraries ${vst3_target} ${property})
+        if(libraries)
+            list(FILTER libraries EXCLUDE REGEX "juce::juce_audio_plugin_client_VST3")
+            set_property(TARGET ${vst3_target} PROPERTY ${property} "${libraries}")
+        endif()
+    endforeach()
+    varnock_link_vst3_client(${vst3_target})
+endfunction()

@@ -1,14 +1,288 @@
 #include "PluginEditor.h"
 
+#include "ArtworkCells.h"
+#include "BinaryData.h"
+#include "PreferredLanguages.h"
+#include "SystemTypefaces.h"
+
+namespace
+{
+
+constexpr int editorWidth = 960;
+constexpr int editorHeight = 512;
+constexpr int faderHeight = 264;
+
+juce::Image artworkImage(const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory(data, size);
+}
+
+juce::Image backgroundArtwork()
+{
+    return artworkImage(BinaryData::temp1, BinaryData::temp1Size);
+}
+juce::Image enableArtwork()
+{
+    return artworkImage(BinaryData::temp5, BinaryData::temp5Size);
+}
+juce::Image invertArtwork()
+{
+    return artworkImage(BinaryData::temp6, BinaryData::temp6Size);
+}
+juce::Image logoArtwork()
+{
+    return artworkImage(BinaryData::temp7, BinaryData::temp7Size);
+}
+juce::Image normalArtwork()
+{
+    return artworkImage(BinaryData::temp8, BinaryData::temp8Size);
+}
+juce::Image faderCapArtwork()
+{
+    return artworkImage(BinaryData::temp10, BinaryData::temp10Size);
+}
+juce::Image soloArtwork()
+{
+    return artworkImage(BinaryData::temp11, BinaryData::temp11Size);
+}
+juce::Image typeAArtwork()
+{
+    return artworkImage(BinaryData::temp12, BinaryData::temp12Size);
+}
+juce::Image typeNArtwork()
+{
+    return artworkImage(BinaryData::temp13, BinaryData::temp13Size);
+}
+
+// A toggle button covers one cell of its two-state strip.
+void placeOverCell(juce::Component* control, const juce::Image& strip, int x, int y)
+{
+    if (control != nullptr)
+        control->setBounds(x, y, strip.getWidth(), strip.getHeight() / 2);
+}
+
+void drawLamp(juce::Graphics& g, const juce::Image& strip, const juce::Button* button, int x, int y)
+{
+    const auto source = artwork::twoStateSource(strip, button != nullptr && button->getToggleState());
+    g.drawImage(strip, x, y, source.getWidth(), source.getHeight(), source.getX(), source.getY(),
+                source.getWidth(), source.getHeight());
+}
+
+} // namespace
+
 VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& processorToEdit)
     : AudioProcessorEditor(processorToEdit), audioProcessor(processorToEdit)
 {
-    setSize(960, 512);
+    // The framework's shared default look-and-feel draws every text, the dialogs' included.
+    if (const auto typeface = systemTypefaces::defaultSansSerifFor(varnock::firstPreferredLanguage());
+        typeface.isNotEmpty())
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(typeface);
+
+    sliderLookAndFeel = std::make_unique<CustomLookAndFeel>();
+    setupSquareLookAndFeelColours(*sliderLookAndFeel);
+
+    backgroundImage = juce::Image(juce::Image::ARGB, editorWidth, editorHeight, true);
+
+    // Copied: the walk must not depend on the processor's list staying put.
+    const auto parameters = audioProcessor.getParameters();
+
+    for (auto* parameter : parameters)
+    {
+        if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(parameter))
+        {
+            const auto id = floatParameter->getParameterID();
+            std::unique_ptr<juce::Slider>* fader = id == "dbSide"     ? &sideSlider
+                                                   : id == "dbOutput" ? &outputSlider
+                                                                      : nullptr;
+            if (fader == nullptr)
+                continue;
+
+            *fader = std::make_unique<juce::Slider>();
+            auto& slider = **fader;
+            slider.setName(floatParameter->name);
+            addAndMakeVisible(slider);
+            slider.setSliderStyle(juce::Slider::LinearVertical);
+            slider.addListener(this);
+            slider.setRange(0.0, 1.0, 0.001);
+            slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+            slider.setDoubleClickReturnValue(true, 0.5, juce::ModifierKeys::altModifier);
+            slider.setSliderSnapsToMousePosition(false);
+            slider.setLookAndFeel(sliderLookAndFeel.get());
+            continue;
+        }
+
+        auto* boolParameter = dynamic_cast<juce::AudioParameterBool*>(parameter);
+        if (boolParameter == nullptr)
+            continue;
+
+        const auto id = boolParameter->getParameterID();
+        std::unique_ptr<juce::ToggleButton>* button = nullptr;
+        juce::LookAndFeel* lookAndFeel = nullptr;
+
+        if (id == "dbEnable")
+        {
+            button = &enableButton;
+            enableLookAndFeel = std::make_unique<CustomLookAndFeel_EnableBtn>();
+            lookAndFeel = enableLookAndFeel.get();
+        }
+        else if (id == "dbNormal")
+        {
+            button = &normalButton;
+            normalLookAndFeel = std::make_unique<CustomLookAndFeel_NormalBtn>();
+            lookAndFeel = normalLookAndFeel.get();
+        }
+        else if (id == "dbTypeA")
+        {
+            button = &typeAButton;
+            typeALookAndFeel = std::make_unique<CustomLookAndFeel_TypeABtn>();
+            lookAndFeel = typeALookAndFeel.get();
+        }
+        else if (id == "dbTypeN")
+        {
+            button = &typeNButton;
+            typeNLookAndFeel = std::make_unique<CustomLookAndFeel_TypeNBtn>();
+            lookAndFeel = typeNLookAndFeel.get();
+        }
+        else if (id == "dbSoloL")
+        {
+            button = &soloLButton;
+            soloLLookAndFeel = std::make_unique<CustomLookAndFeel_SoloBtn>();
+            lookAndFeel = soloLLookAndFeel.get();
+        }
+        else if (id == "dbSoloR")
+        {
+            button = &soloRButton;
+            soloRLookAndFeel = std::make_unique<CustomLookAndFeel_SoloBtn>();
+            lookAndFeel = soloRLookAndFeel.get();
+        }
+        else if (id == "dbInvertL")
+        {
+            button = &invertLButton;
+            invertLLookAndFeel = std::make_unique<CustomLookAndFeel_InvertBtn>();
+            lookAndFeel = invertLLookAndFeel.get();
+        }
+        else if (id == "dbInvertR")
+        {
+            button = &invertRButton;
+            invertRLookAndFeel = std::make_unique<CustomLookAndFeel_InvertBtn>();
+            lookAndFeel = invertRLookAndFeel.get();
+        }
+        else
+        {
+            juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                             .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                             .withTitle("ParamError")
+                                             .withMessage("paramID : " + id)
+                                             .withButton(TRANS("OK")),
+                                         nullptr);
+            continue;
+        }
+
+        *button = std::make_unique<juce::ToggleButton>();
+        auto& toggle = **button;
+        toggle.setName(boolParameter->name);
+        addAndMakeVisible(toggle);
+        // Until the first tick copies the parameters in, the panel shows the plug-in switched on.
+        toggle.setToggleState(button == &enableButton, juce::dontSendNotification);
+        toggle.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+        // A focused toggle button would outline itself over the lamp; the panel shows only lamps.
+        toggle.setWantsKeyboardFocus(false);
+        toggle.addListener(this);
+        toggle.setLookAndFeel(lookAndFeel);
+    }
+
+    addAndMakeVisible(logoButton);
+    logoButton.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    logoButton.addListener(this);
+
+    addAndMakeVisible(noticeButton);
+    noticeLookAndFeel = std::make_unique<CustomLookAndFeel_NoticationBtn>();
+    noticeButton.setLookAndFeel(noticeLookAndFeel.get());
+    noticeButton.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    noticeButton.addListener(this);
+    noticeButton.setVisible(false);
+    // The image is never shown (the look-and-feel draws the mark), but an image button asks its
+    // look-and-feel to draw only while it holds a valid image.
+    const auto logo = logoArtwork();
+    noticeButton.setImages(false, false, false, logo, 1.0f, {}, logo, 1.0f, {}, logo, 1.0f, {}, 0.0f);
+
+    // The first composite shows readouts that already match the parameters.
+    if (audioProcessor.sideParam != nullptr)
+        sideDisplayValue = sideReadoutFor(audioProcessor.sideParam->get());
+    if (audioProcessor.outputParam != nullptr)
+        outputDisplayValue = outputReadoutFor(audioProcessor.outputParam->get());
+
+    setSize(editorWidth, editorHeight);
+    drawBG();
+    startTimer(50);
 }
 
-VarnockAudioProcessorEditor::~VarnockAudioProcessorEditor() = default;
+VarnockAudioProcessorEditor::~VarnockAudioProcessorEditor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+
+    aboutAlert.reset();
+    updateAlert.reset();
+
+    // Every control goes before the look-and-feel it uses.
+    for (auto* fader : {&sideSlider, &outputSlider})
+        fader->reset();
+    for (auto* button : {&enableButton, &normalButton, &typeAButton, &typeNButton, &soloLButton, &soloRButton,
+                         &invertLButton, &invertRButton})
+        button->reset();
+    noticeButton.setLookAndFeel(nullptr);
+}
 
 void VarnockAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff2a2a2a));
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    const int w = backgroundImage.getWidth();
+    const int h = backgroundImage.getHeight();
+    g.drawImage(backgroundImage, 0, 0, w, h, 0, 0, w, h);
+}
+
+void VarnockAudioProcessorEditor::resized()
+{
+    const auto logo = logoArtwork();
+    logoButton.setBounds(614, 12, logo.getWidth(), logo.getHeight());
+
+    placeOverCell(enableButton.get(), enableArtwork(), 21, 17);
+    placeOverCell(normalButton.get(), normalArtwork(), 150, 17);
+    placeOverCell(typeAButton.get(), typeAArtwork(), 264, 17);
+    placeOverCell(typeNButton.get(), typeNArtwork(), 377, 17);
+    placeOverCell(soloLButton.get(), soloArtwork(), 137, 176);
+    placeOverCell(soloRButton.get(), soloArtwork(), 386, 176);
+    placeOverCell(invertLButton.get(), invertArtwork(), 137, 340);
+    placeOverCell(invertRButton.get(), invertArtwork(), 386, 340);
+
+    const int faderWidth = faderCapArtwork().getWidth();
+    if (sideSlider != nullptr)
+        sideSlider->setBounds(692, 142, faderWidth, faderHeight);
+    if (outputSlider != nullptr)
+        outputSlider->setBounds(820, 142, faderWidth, faderHeight);
+
+    noticeButton.setBounds(930, 6, 24, 24);
+}
+
+void VarnockAudioProcessorEditor::drawBG()
+{
+    juce::Graphics g(backgroundImage);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+
+    // Opaque and full size: nothing of the previous rendering survives.
+    g.drawImageAt(backgroundArtwork(), 0, 0);
+    g.drawImageAt(logoArtwork(), 614, 12);
+
+    drawLamp(g, enableArtwork(), enableButton.get(), 21, 17);
+    drawLamp(g, normalArtwork(), normalButton.get(), 150, 17);
+    drawLamp(g, typeAArtwork(), typeAButton.get(), 264, 17);
+    drawLamp(g, typeNArtwork(), typeNButton.get(), 377, 17);
+    drawLamp(g, soloArtwork(), soloLButton.get(), 137, 176);
+    drawLamp(g, soloArtwork(), soloRButton.get(), 386, 176);
+    drawLamp(g, invertArtwork(), invertLButton.get(), 137, 340);
+    drawLamp(g, invertArtwork(), invertRButton.get(), 386, 340);
+
+    setNumberDisplay(g, 693, 463, true, 3, sideDisplayValue);
+    setNumberDisplay(g, 800, 463, false, 5, outputDisplayValue);
 }

@@ -1,5 +1,7 @@
 #include "SystemTypefaces.h"
 
+#include "PreferredLanguages.h"
+
 #if JUCE_LINUX || JUCE_BSD
  #include <fontconfig/fontconfig.h>
 #endif
@@ -54,26 +56,14 @@ juce::String installedFamilyCovering(const juce::String& languageTag)
 
 juce::String defaultSansSerifFor(const juce::String& languageTag)
 {
-    juce::String named, language;
-    if (languageTag.startsWith("zh"))
-    {
-        named = "PingFang SC";
-        language = "zh-cn";
-    }
-    else if (languageTag.startsWith("ja"))
-    {
-        named = "Arial Unicode MS";
-        language = "ja";
-    }
-    else
-    {
+    const auto named = varnock::defaultTypefaceForLanguage(languageTag);
+    if (named.isEmpty())
         return {};
-    }
 
     if (juce::Font::findAllTypefaceNames().contains(named))
         return named;
 
-    const auto covering = installedFamilyCovering(language);
+    const auto covering = installedFamilyCovering(languageTag.startsWith("zh") ? "zh-cn" : "ja");
     return covering.isNotEmpty() ? covering : named;
 }
 } // namespace systemTypefaces

@@ -4,10 +4,9 @@
 
 namespace systemTypefaces
 {
-/** The default sans-serif typeface for a user-interface language: "PingFang SC" for Chinese,
-    "Arial Unicode MS" for Japanese, nothing (keep the framework's) for any other language.
-    Where the named typeface is not installed, as on Linux, an installed typeface that covers
-    the language is chosen instead, so the dialogs' text stays legible. */
+/** The default sans-serif typeface for a user-interface language, as named by
+    varnock::defaultTypefaceForLanguage; where that typeface is not installed, as on Linux, an
+    installed one that covers the language instead, so the dialogs' text stays legible. */
 juce::String defaultSansSerifFor(const juce::String& languageTag);
 
 /** The best-ranked family, by the system's font configuration, that covers the language (a tag

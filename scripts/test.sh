@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs every test: builds the test configuration and runs CTest. Arguments go to ctest
-# (for example -j2 or -R State).
+# Runs every test: the release build's unit suites, the built bundle through VST3 hosting and in
+# Ardour, the renderer, the artwork and the editor in a real window. Arguments go to ctest (for
+# example -R State). Any failure fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/test"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build"
-cd "$build"
-ctest --output-on-failure "$@"
+echo "== release build"
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$root/build/test"
+"$root/scripts/with-display.sh" ctest --test-dir "$root/build/test" --output-on-failure "$@"

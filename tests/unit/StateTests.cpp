@@ -164,6 +164,9 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         {"unterminated quote", blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1/>")},
         {"other tag", blockWithText("<OTHERSETTINGS dbTypeA=\"1\"/>")},
         {"not xml", blockWithText("dbTypeA=1")},
+        {"nesting deep enough to exhaust a recursive parser",
+         blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">" + juce::String::repeatedString("<a>", 200000)
+                       + "</MYPLUGINSETTINGS>")},
     };
 
     for (const auto& c : cases)

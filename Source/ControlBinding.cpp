@@ -139,10 +139,3 @@ void VarnockAudioProcessorEditor::buttonClicked(juce::Button* button)
         gestureSetting(parameter, state);
     }
 }
-
-void VarnockAudioProcessorEditor::showAboutDialog()
-{
-    // The about box and the update offer open from here; until they exist the request is only
-    // counted.
-    ++aboutDialogRequests;
-}

@@ -71,7 +71,10 @@ void drawLamp(juce::Graphics& g, const juce::Image& strip, const juce::Button* b
 } // namespace
 
 VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& processorToEdit)
-    : AudioProcessorEditor(processorToEdit), audioProcessor(processorToEdit)
+    : AudioProcessorEditor(processorToEdit),
+      audioProcessor(processorToEdit),
+      updateCheck(UpdateCheck::create()),
+      updateAvailable(updateCheck->updateAvailable)
 {
     // The framework's shared default look-and-feel draws every text, the dialogs' included.
     if (const auto typeface = systemTypefaces::defaultSansSerifFor(varnock::firstPreferredLanguage());
@@ -215,10 +218,12 @@ VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& 
     setSize(editorWidth, editorHeight);
     drawBG();
     startTimer(50);
+    updateCheck->start();
 }
 
 VarnockAudioProcessorEditor::~VarnockAudioProcessorEditor()
 {
+    updateCheck->cancel(); // returns at once; the worker drops its answer
     stopTimer();
     cancelPendingUpdate();
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "DialogTexts.h"
 #include "LookAndFeel.h"
 #include "PluginProcessor.h"
+#include "UpdateCheck.h"
 
 #include <atomic>
 #include <memory>
@@ -66,9 +68,12 @@ private:
     double sideDisplayValue = 0.0, outputDisplayValue = 0.0;
     juce::ImageButton noticeButton;
 
+    // Shared with the update check's worker, so its answer never lands in a destroyed editor.
+    std::shared_ptr<UpdateCheck> updateCheck;
+
 public:
-    /** Set by the update check when a newer version exists; read by the timer. */
-    std::atomic<bool> updateAvailable{false};
+    /** Set by the update check when a newer version exists; read by the timer and the logo. */
+    std::atomic<bool>& updateAvailable;
 
 private:
     std::unique_ptr<juce::AlertWindow> updateAlert, aboutAlert;
@@ -91,6 +96,12 @@ private:
         OUTPUT in decibels floored to a tenth in single precision, zero of either sign as +0. */
     static double sideReadoutFor(float sideValue);
     static double outputReadoutFor(float outputValue);
+
+    /** Opens the about box with the given texts, replacing the one held before. */
+    void openAboutBox(const dialogTexts::Texts& texts);
+
+    /** Opens the offer to visit the site; declining it opens the about box with `aboutTexts`. */
+    void openUpdateOffer(bool japanese, const dialogTexts::Texts& aboutTexts);
 
     void setBoolParameter(juce::AudioParameterBool* parameter, bool on);
     void gestureSetting(juce::AudioParameterBool* parameter, bool on);

@@ -60,9 +60,14 @@ juce::String UpdateCheck::homePage()
     return juce::String(varnock::product::updateSite) + "/";
 }
 
-std::shared_ptr<UpdateCheck> UpdateCheck::start(const juce::String& address)
+std::shared_ptr<UpdateCheck> UpdateCheck::create()
 {
-    std::shared_ptr<UpdateCheck> check(new UpdateCheck());
+    return std::shared_ptr<UpdateCheck>(new UpdateCheck());
+}
+
+void UpdateCheck::start(const juce::String& address)
+{
+    auto check = shared_from_this(); // the worker keeps the result alive, never the editor
     registry().add();
 
     try
@@ -76,8 +81,6 @@ std::shared_ptr<UpdateCheck> UpdateCheck::start(const juce::String& address)
     {
         registry().remove(); // no thread, no check
     }
-
-    return check;
 }
 
 void UpdateCheck::run(const juce::String& address)

@@ -19,9 +19,12 @@ public:
     /** The site's home page, offered to the user when a newer version exists. */
     static juce::String homePage();
 
-    /** Starts one request for `address` on a detached worker thread. If no thread can be
+    /** A check that has not asked yet. */
+    static std::shared_ptr<UpdateCheck> create();
+
+    /** Sends the one request for `address` on a detached worker thread. If no thread can be
         started, no check runs and `updateAvailable` stays false. */
-    static std::shared_ptr<UpdateCheck> start(const juce::String& address = queryAddress());
+    void start(const juce::String& address = queryAddress());
 
     /** Closes the request's connection and drops its answer. Returns at once. */
     void cancel();

@@ -12,6 +12,7 @@ target_sources(varnock_shared INTERFACE
     "${PROJECT_SOURCE_DIR}/Source/SystemTypefaces.cpp"
     "${PROJECT_SOURCE_DIR}/Source/PluginEditor.cpp"
     "${PROJECT_SOURCE_DIR}/Source/ControlBinding.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/AboutDialog.cpp"
     "${PROJECT_SOURCE_DIR}/Source/EditorReadout.cpp"
     "${PROJECT_SOURCE_DIR}/Source/PreferredLanguages.cpp"
     "${PROJECT_SOURCE_DIR}/Source/LookAndFeel.cpp")

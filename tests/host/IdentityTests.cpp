@@ -1,6 +1,7 @@
 // What a VST3 host reads from the bundle's factory, and the container it stores the state in.
 
 #include "HostedPlugin.h"
+#include "ProductInfo.h"
 #include "ProcessorFixture.h"
 #include "Vst3Module.h"
 
@@ -79,7 +80,7 @@ TEST(Identity, FactoryAndClassesPublishTheProduct)
     PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
     EXPECT_STREQ(info.vendor, "BRELT-AUDIO");
-    EXPECT_STREQ(info.url, "https://update.varnock.example/");
+    EXPECT_EQ(juce::String(info.url), juce::String(varnock::product::updateSite) + "/"); // the maker's site
     EXPECT_STREQ(info.email, "support@varnock.example");
     EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
 

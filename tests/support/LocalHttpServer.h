@@ -19,12 +19,16 @@ public:
         silent         // accept, read, never answer
     };
 
-    explicit LocalHttpServer(int statusToAnswer, Behaviour behaviourToUse = Behaviour::answer, int redirectCount = 0)
+    /** Listens on `port`, or on a free one when it is 0. */
+    explicit LocalHttpServer(int statusToAnswer, Behaviour behaviourToUse = Behaviour::answer, int redirectCount = 0,
+                             int port = 0)
         : Thread("local http server"), status(statusToAnswer), behaviour(behaviourToUse), redirects(redirectCount)
     {
-        listener.createListener(0, "127.0.0.1");
+        listener.createListener(port, "127.0.0.1");
         startThread();
     }
+
+    bool isListening() const { return listener.isConnected() && getPort() > 0; }
 
     ~LocalHttpServer() override
     {

@@ -5,6 +5,8 @@
 #include "BinaryData.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "EditorProbe.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +16,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-// Reads what the editor keeps to itself.
-struct EditorProbe
-{
-    static const juce::Image& composite(const VarnockAudioProcessorEditor& e) { return e.backgroundImage; }
-    static double sideDisplayValue(const VarnockAudioProcessorEditor& e) { return e.sideDisplayValue; }
-    static double outputDisplayValue(const VarnockAudioProcessorEditor& e) { return e.outputDisplayValue; }
-    static int aboutDialogRequests(const VarnockAudioProcessorEditor& e) { return e.aboutDialogRequests; }
-    static double sideReadoutFor(float v) { return VarnockAudioProcessorEditor::sideReadoutFor(v); }
-    static double outputReadoutFor(float v) { return VarnockAudioProcessorEditor::outputReadoutFor(v); }
-};
 
 namespace
 {
@@ -66,20 +57,11 @@ void deliverMessages(int milliseconds = 5)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
-juce::AudioProcessorParameter* parameterById(juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
-            if (withId->getParameterID() == id)
-                return parameter;
-    return nullptr;
-}
-
 // Sets parameters as a host's automation does: straight into the parameter, nobody notified.
 void automate(juce::AudioProcessor& processor, const std::map<std::string, float>& values)
 {
     for (const auto& [id, value] : values)
-        parameterById(processor, id)->setValue(value);
+        testing_support::findParameter(processor, id)->setValue(value);
 }
 
 // Everything the host side hears from the processor, in order: "begin dbTypeA", "dbTypeA=1", "end dbTypeA".
@@ -539,7 +521,7 @@ TEST(EditorButtons, ClickRulesReachTheHostAsGestures)
 
         EXPECT_EQ(host.events, c.heard);
         for (const auto& [id, value] : c.after)
-            EXPECT_EQ(parameterById(processor, id)->getValue(), value) << id;
+            EXPECT_EQ(testing_support::findParameter(processor, id)->getValue(), value) << id;
     }
 }
 
@@ -643,7 +625,7 @@ TEST(EditorFaders, DragIsOneGestureAroundItsValuesAndStartsWhereTheFaderIs)
         // Pressed far above the cap: no jump to the pointer.
         const juce::Point<float> down{22.0f, 20.0f};
         fader.mouseDown(mouseAt(fader, down.x, down.y, down));
-        EXPECT_EQ(parameterById(processor, c.id)->getValue(), 0.5f);
+        EXPECT_EQ(testing_support::findParameter(processor, c.id)->getValue(), 0.5f);
         for (float y : {10.0f, 0.0f, -20.0f})
             fader.mouseDrag(mouseAt(fader, down.x, y, down));
         fader.mouseUp(mouseAt(fader, down.x, -20.0f, down));
@@ -654,7 +636,7 @@ TEST(EditorFaders, DragIsOneGestureAroundItsValuesAndStartsWhereTheFaderIs)
         for (size_t i = 1; i + 1 < host.events.size(); ++i)
             EXPECT_EQ(host.events[i].rfind(std::string(c.id) + "=", 0), 0u) << host.events[i];
 
-        const float value = parameterById(processor, c.id)->getValue();
+        const float value = testing_support::findParameter(processor, c.id)->getValue();
         EXPECT_GT(value, 0.5f);
         EXPECT_FLOAT_EQ(value, (float)fader.getValue());
     }

@@ -1,6 +1,7 @@
 // The update check against a server on 127.0.0.1: one GET, the status decides, nothing else.
 
 #include "LocalHttpServer.h"
+#include "ProductInfo.h"
 #include "UpdateCheck.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ namespace
 /** Runs one check to its end and returns what it concluded. */
 bool checkAgainst(const LocalHttpServer& server)
 {
-    auto check = UpdateCheck::start(server.getSite() + "/varnock_update.php?v=1.0.4");
+    auto check = UpdateCheck::create();
+    check->start(server.getSite() + "/varnock_update.php?v=1.0.4");
     EXPECT_TRUE(UpdateCheck::waitForWorkers(20000));
     return check->updateAvailable;
 }
@@ -21,8 +23,11 @@ bool checkAgainst(const LocalHttpServer& server)
 
 TEST(UpdateCheck, AddressesComeFromTheSiteSetting)
 {
-    EXPECT_EQ(UpdateCheck::queryAddress(), "https://update.varnock.example/varnock_update.php?v=1.0.4");
-    EXPECT_EQ(UpdateCheck::homePage(), "https://update.varnock.example/");
+    const juce::String site = varnock::product::updateSite;
+    EXPECT_TRUE(site.startsWith("https://") || site.startsWith("http://127.0.0.1:")) << site;
+    EXPECT_FALSE(site.endsWithChar('/'));
+    EXPECT_EQ(UpdateCheck::queryAddress(), site + "/varnock_update.php?v=1.0.4");
+    EXPECT_EQ(UpdateCheck::homePage(), site + "/");
 }
 
 TEST(UpdateCheck, OnlyStatus202MeansANewerVersion)
@@ -60,7 +65,8 @@ TEST(UpdateCheck, NothingListeningChangesNothing)
         LocalHttpServer closed(202);
         port = closed.getPort();
     }
-    auto check = UpdateCheck::start("http://127.0.0.1:" + juce::String(port) + "/varnock_update.php?v=1.0.4");
+    auto check = UpdateCheck::create();
+    check->start("http://127.0.0.1:" + juce::String(port) + "/varnock_update.php?v=1.0.4");
     EXPECT_TRUE(UpdateCheck::waitForWorkers(20000));
     EXPECT_FALSE(check->updateAvailable);
 }
@@ -71,7 +77,8 @@ TEST(UpdateCheck, CancellingASilentRequestEndsTheWorkerPromptly)
 
     for (int round = 0; round < 5; ++round)
     {
-        auto check = UpdateCheck::start(server.getSite() + "/varnock_update.php?v=1.0.4");
+        auto check = UpdateCheck::create();
+        check->start(server.getSite() + "/varnock_update.php?v=1.0.4");
         juce::Thread::sleep(200); // let it connect and wait
         const auto before = juce::Time::getMillisecondCounterHiRes();
         check->cancel();

@@ -35,3 +35,9 @@ endif()
 
 # Where the built bundle lands, for the tests and the install script.
 set(VARNOCK_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Varnock_artefacts/$<CONFIG>/VST3/Varnock.vst3")
+
+# A sanitizer runtime lives in the executable that loads the bundle (the test host), so an
+# instrumented bundle leaves its symbols to the loader.
+if(VARNOCK_SANITIZE)
+    target_link_options(Varnock_VST3 PRIVATE -Wl,-z,undefs)
+endif()

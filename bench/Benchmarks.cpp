@@ -1,5 +1,6 @@
 // Cost of one 512-frame block at 48 kHz per iteration, so results compare from run to run.
 
+#include "ParameterLookup.h"
 #include "PluginProcessor.h"
 #include "RatioReporter.h"
 
@@ -37,10 +38,7 @@ std::unique_ptr<VarnockAudioProcessor> makeProcessor(int channels, const Setting
     processor->prepareToPlay(sampleRate, blockSize);
 
     for (const auto& [id, value] : settings)
-        for (auto* parameter : processor->getParameters())
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
-                if (withId->getParameterID() == id)
-                    parameter->setValue(value);
+        varnock::findParameterById(*processor, id)->setValue(value);
     return processor;
 }
 

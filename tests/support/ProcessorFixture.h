@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterLookup.h"
 #include "PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,11 +16,7 @@ using Settings = std::vector<std::pair<const char*, float>>;
 
 inline juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor, const juce::String& id)
 {
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
-            if (withId->getParameterID() == id)
-                return parameter;
-    return nullptr;
+    return varnock::findParameterById(processor, id);
 }
 
 inline void applySettings(juce::AudioProcessor& processor, const Settings& settings)

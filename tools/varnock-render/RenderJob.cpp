@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 
+#include "ParameterLookup.h"
 #include "PluginProcessor.h"
 
 #include <filesystem>
@@ -32,16 +33,6 @@ bool sameFile(const juce::File& a, const juce::File& b)
     std::error_code error;
     return std::filesystem::equivalent(a.getFullPathName().toStdString(), b.getFullPathName().toStdString(),
                                        error);
-}
-
-juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
-            if (withId->getParameterID() == id)
-                return parameter;
-
-    return nullptr;
 }
 
 class ProgressBar
@@ -160,7 +151,7 @@ juce::String render(const RenderJob& job, bool showProgress)
     VarnockAudioProcessor processor;
 
     for (const auto& setting : job.settings)
-        if (findParameter(processor, setting.parameterId) == nullptr)
+        if (varnock::findParameterById(processor, setting.parameterId) == nullptr)
             return "unknown parameter " + setting.parameterId;
 
     if (! job.input.existsAsFile())
@@ -185,7 +176,7 @@ juce::String render(const RenderJob& job, bool showProgress)
         return "the processor refused a " + juce::String(channels) + "-channel layout";
 
     for (const auto& setting : job.settings)
-        findParameter(processor, setting.parameterId)->setValue(setting.value);
+        varnock::findParameterById(processor, setting.parameterId)->setValue(setting.value);
 
     const auto temporary = job.output.getSiblingFile("." + job.output.getFileName() + ".partial");
     temporary.deleteFile();

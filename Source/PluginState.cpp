@@ -40,6 +40,11 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
     const auto available = juce::jmin(static_cast<size_t>(declaredLength), static_cast<size_t>(sizeInBytes - headerSize));
     const auto length = static_cast<size_t>(std::find(text, text + available, '\0') - text);
 
+    // The framework's UTF-8 decoding trusts every lead byte and would step past the end of a
+    // truncated sequence: text that is not valid UTF-8 is refused like text that does not parse.
+    if (! juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
+        return nullptr;
+
     const auto xmlText = juce::String::fromUTF8(text, static_cast<int>(length));
 
     // Counted in the decoded text, which is what the parser reads.

@@ -58,7 +58,8 @@ add_custom_target(varnock_artwork_contact_sheet
     COMMENT "Drawing the artwork contact sheet"
     VERBATIM)
 
-if(VARNOCK_BUILD_TESTS)
+# The PNG bytes depend on the toolchain: the committed ones come from the release build's GCC.
+if(VARNOCK_BUILD_TESTS AND NOT VARNOCK_SANITIZE)
     string(REPLACE ";" "," varnock_artwork_names_commas "${VARNOCK_ARTWORK_NAMES}")
     # Redraws the artwork into the build folder and compares it with the committed PNGs byte for
     # byte; also leaves the contact sheet beside it.

@@ -150,11 +150,28 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         return block;
     };
 
+    // Raw bytes after the header, for text that is not UTF-8.
+    auto withRawText = [](const char* bytes, size_t size)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out(block, false);
+        out.writeInt(0x21324356);
+        out.writeInt((int) size);
+        out.write(bytes, size);
+        out.writeByte(0);
+        out.flush();
+        return block;
+    };
+    const char truncatedSequence[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xe3";
+    const char badContinuation[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xe3\x41\x41\"/>";
+
     const struct
     {
         const char* name;
         juce::MemoryBlock block;
     } cases[] = {
+        {"UTF-8 sequence cut by the end of the text", withRawText(truncatedSequence, sizeof truncatedSequence - 1)},
+        {"UTF-8 sequence with bad continuation bytes", withRawText(badContinuation, sizeof badContinuation - 1)},
         {"empty", {}},
         {"eight bytes", withBytes({}, 8)},
         {"wrong magic", withBytes({{0, 'v'}})},

@@ -1,0 +1,63 @@
+#pragma once
+
+// Decides, apart from the plug-in's reader, whether a state block gets through every reading step:
+// the length, the magic, the text length, the XML parse and the tag. The fuzzers hold the reader to it.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace varnock_fuzz
+{
+/** The reader refuses text with more '<' than this before parsing (the parser's recursion). */
+constexpr int readerMarkupLimit = 512;
+
+enum class Verdict
+{
+    refused,  // some reading step fails: nothing may change
+    accepted, // the element is read
+};
+
+struct Reading
+{
+    Verdict verdict = Verdict::refused;
+    std::unique_ptr<juce::XmlElement> element; // set when accepted
+};
+
+inline Reading readBlock(const std::uint8_t* data, size_t size)
+{
+    Reading reading;
+    if (size <= 8 || std::memcmp(data, "VC2!", 4) != 0)
+        return reading;
+
+    std::int32_t declared = 0;
+    for (int i = 3; i >= 0; --i)
+        declared = static_cast<std::int32_t>((static_cast<std::uint32_t>(declared) << 8) | data[4 + i]);
+    if (declared <= 0)
+        return reading;
+
+    const auto* text = reinterpret_cast<const char*>(data + 8);
+    const auto available = std::min(static_cast<size_t>(declared), size - 8);
+    const auto length = strnlen(text, available);
+
+    if (! juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
+        return reading; // not UTF-8: refused like text that does not parse
+
+    const auto decoded = juce::String::fromUTF8(text, static_cast<int>(length));
+    int markup = 0;
+    for (auto c = decoded.getCharPointer(); !c.isEmpty();)
+        markup += c.getAndAdvance() == '<' ? 1 : 0;
+    if (markup > readerMarkupLimit)
+        return reading;
+
+    auto element = juce::XmlDocument::parse(decoded);
+    if (element == nullptr || element->getTagName().compareIgnoreCase("MYPLUGINSETTINGS") != 0)
+        return reading;
+
+    reading.verdict = Verdict::accepted;
+    reading.element = std::move(element);
+    return reading;
+}
+} // namespace varnock_fuzz

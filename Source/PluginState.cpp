@@ -22,6 +22,13 @@ double readNumber(const juce::String& text)
     return std::isnan(value) ? 0.0 : value;
 }
 
+/** The text after a leading XML declaration, or all of it when there is none. */
+juce::String bodyAfterDeclaration(const juce::String& xmlText)
+{
+    const auto trimmed = xmlText.trimStart();
+    return trimmed.startsWith("<?xml") ? trimmed.fromFirstOccurrenceOf("?>", false, false) : trimmed;
+}
+
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerSize)
@@ -52,6 +59,12 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
     for (auto c = xmlText.getCharPointer(); ! c.isEmpty();)
         if (c.getAndAdvance() == '<' && ++markupCount > maxMarkupCount)
             return nullptr;
+
+    // The parser never returns from a comment or processing instruction followed by text inside
+    // an element, and expands entities a DOCTYPE may declare. A state holds none of these beyond
+    // its XML declaration, so text with "<!" or a further "<?" is refused before parsing.
+    if (bodyAfterDeclaration(xmlText).contains("<?") || xmlText.contains("<!"))
+        return nullptr;
 
     auto xml = juce::XmlDocument::parse(xmlText);
 

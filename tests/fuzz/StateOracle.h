@@ -52,6 +52,13 @@ inline Reading readBlock(const std::uint8_t* data, size_t size)
     if (markup > readerMarkupLimit)
         return reading;
 
+    // Comments, DOCTYPEs and processing instructions other than the declaration are refused: the
+    // framework's parser can loop forever on them.
+    const auto trimmed = decoded.trimStart();
+    const auto body = trimmed.startsWith("<?xml") ? trimmed.fromFirstOccurrenceOf("?>", false, false) : trimmed;
+    if (body.contains("<?") || decoded.contains("<!"))
+        return reading;
+
     auto element = juce::XmlDocument::parse(decoded);
     if (element == nullptr || element->getTagName().compareIgnoreCase("MYPLUGINSETTINGS") != 0)
         return reading;

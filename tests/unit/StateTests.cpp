@@ -181,6 +181,12 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         {"unterminated quote", blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1/>")},
         {"other tag", blockWithText("<OTHERSETTINGS dbTypeA=\"1\"/>")},
         {"not xml", blockWithText("dbTypeA=1")},
+        {"comment followed by text inside the element",
+         blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\"><!--note-->text</MYPLUGINSETTINGS>")},
+        {"processing instruction followed by text inside the element",
+         blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\"><?pi?>text</MYPLUGINSETTINGS>")},
+        {"document type declaring entities",
+         blockWithText("<!DOCTYPE s [<!ENTITY e \"1\">]><MYPLUGINSETTINGS dbTypeA=\"&e;\"/>")},
         {"nesting deep enough to exhaust a recursive parser",
          blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">" + juce::String::repeatedString("<a>", 200000)
                        + "</MYPLUGINSETTINGS>")},

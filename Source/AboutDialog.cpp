@@ -35,16 +35,19 @@ void VarnockAudioProcessorEditor::showAboutDialog()
 
 void VarnockAudioProcessorEditor::openAboutBox(const dialogTexts::Texts& texts)
 {
-    aboutAlert = std::make_unique<juce::AlertWindow>(texts.title, texts.message, juce::MessageBoxIconType::NoIcon,
-                                                     nullptr);
+    aboutAlert = std::make_unique<juce::AlertWindow>(texts.title, texts.message,
+                                                     juce::MessageBoxIconType::NoIcon, nullptr);
     aboutAlert->addButton(dialogTexts::okButton(), okResult, juce::KeyPress(), juce::KeyPress());
 
     auto* window = aboutAlert.get();
     juce::Component::SafePointer<VarnockAudioProcessorEditor> editor(this);
-    aboutAlert->enterModalState(true, juce::ModalCallbackFunction::create([editor, window](int) {
-                                    if (editor != nullptr && editor->aboutAlert.get() == window)
-                                        dismiss(*window);
-                                }),
+    aboutAlert->enterModalState(true,
+                                juce::ModalCallbackFunction::create(
+                                    [editor, window](int)
+                                    {
+                                        if (editor != nullptr && editor->aboutAlert.get() == window)
+                                            dismiss(*window);
+                                    }),
                                 false);
     aboutAlert->grabKeyboardFocus();
 }
@@ -59,16 +62,19 @@ void VarnockAudioProcessorEditor::openUpdateOffer(bool japanese, const dialogTex
 
     auto* window = updateAlert.get();
     juce::Component::SafePointer<VarnockAudioProcessorEditor> editor(this);
-    updateAlert->enterModalState(true, juce::ModalCallbackFunction::create([editor, window, aboutTexts](int result) {
-                                     if (editor == nullptr || editor->updateAlert.get() != window)
-                                         return;
+    updateAlert->enterModalState(true,
+                                 juce::ModalCallbackFunction::create(
+                                     [editor, window, aboutTexts](int result)
+                                     {
+                                         if (editor == nullptr || editor->updateAlert.get() != window)
+                                             return;
 
-                                     dismiss(*window);
-                                     if (result == yesResult)
-                                         juce::URL(UpdateCheck::homePage()).launchInDefaultBrowser();
-                                     else
-                                         editor->openAboutBox(aboutTexts);
-                                 }),
+                                         dismiss(*window);
+                                         if (result == yesResult)
+                                             juce::URL(UpdateCheck::homePage()).launchInDefaultBrowser();
+                                         else
+                                             editor->openAboutBox(aboutTexts);
+                                     }),
                                  false);
     updateAlert->grabKeyboardFocus();
 }

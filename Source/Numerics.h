@@ -32,7 +32,7 @@ inline bool approximatelyEqual(float a, float b) noexcept
         return a == b;
 
     const float difference = std::abs(a - b);
-    return difference <= std::numeric_limits<float>::min()
-           || difference <= std::max(std::abs(a), std::abs(b)) * std::numeric_limits<float>::epsilon();
+    return difference <= std::numeric_limits<float>::min() ||
+           difference <= std::max(std::abs(a), std::abs(b)) * std::numeric_limits<float>::epsilon();
 }
 } // namespace varnock

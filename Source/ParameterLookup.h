@@ -6,7 +6,8 @@ namespace varnock
 {
 /** The processor's parameter with the given ID, as hosts and the renderer address them; nullptr
     when there is none. */
-inline juce::AudioProcessorParameter* findParameterById(juce::AudioProcessor& processor, const juce::String& id)
+inline juce::AudioProcessorParameter* findParameterById(juce::AudioProcessor& processor,
+                                                        const juce::String& id)
 {
     for (auto* parameter : processor.getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))

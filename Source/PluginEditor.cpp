@@ -71,10 +71,8 @@ void drawLamp(juce::Graphics& g, const juce::Image& strip, const juce::Button* b
 } // namespace
 
 VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& processorToEdit)
-    : AudioProcessorEditor(processorToEdit),
-      audioProcessor(processorToEdit),
-      updateCheck(UpdateCheck::create()),
-      updateAvailable(updateCheck->updateAvailable)
+    : AudioProcessorEditor(processorToEdit), audioProcessor(processorToEdit),
+      updateCheck(UpdateCheck::create()), updateAvailable(updateCheck->updateAvailable)
 {
     // The framework's shared default look-and-feel draws every text, the dialogs' included.
     if (const auto typeface = systemTypefaces::defaultSansSerifFor(varnock::firstPreferredLanguage());

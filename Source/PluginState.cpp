@@ -44,19 +44,20 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
         return nullptr;
 
     const auto* text = bytes + headerSize;
-    const auto available = juce::jmin(static_cast<size_t>(declaredLength), static_cast<size_t>(sizeInBytes - headerSize));
+    const auto available =
+        juce::jmin(static_cast<size_t>(declaredLength), static_cast<size_t>(sizeInBytes - headerSize));
     const auto length = static_cast<size_t>(std::find(text, text + available, '\0') - text);
 
     // The framework's UTF-8 decoding trusts every lead byte and would step past the end of a
     // truncated sequence: text that is not valid UTF-8 is refused like text that does not parse.
-    if (! juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
         return nullptr;
 
     const auto xmlText = juce::String::fromUTF8(text, static_cast<int>(length));
 
     // Counted in the decoded text, which is what the parser reads.
     std::ptrdiff_t markupCount = 0;
-    for (auto c = xmlText.getCharPointer(); ! c.isEmpty();)
+    for (auto c = xmlText.getCharPointer(); !c.isEmpty();)
         if (c.getAndAdvance() == '<' && ++markupCount > maxMarkupCount)
             return nullptr;
 
@@ -68,7 +69,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
 
     auto xml = juce::XmlDocument::parse(xmlText);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(stateTag))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateTag))
         return nullptr;
 
     return xml;
@@ -88,9 +89,10 @@ void restoreFader(juce::AudioParameterFloat& parameter, const juce::XmlElement& 
 {
     const auto& id = parameter.getParameterID();
     const float current = parameter.get();
-    const float restored = xml.hasAttribute(id) ? static_cast<float>(readNumber(xml.getStringAttribute(id))) : current;
+    const float restored =
+        xml.hasAttribute(id) ? static_cast<float>(readNumber(xml.getStringAttribute(id))) : current;
 
-    if (! varnock::approximatelyEqual(restored, current))
+    if (!varnock::approximatelyEqual(restored, current))
         parameter = restored; // snapped to the grid and limited to the range by the parameter
 }
 } // namespace

@@ -50,7 +50,8 @@ void VarnockAudioProcessor::designSections(double sampleRate)
     for (int section = 0; section < static_cast<int>(std::size(sectionDesigns)); ++section)
     {
         const auto& design = sectionDesigns[section];
-        const float angle = static_cast<float>(design.piTimesFrequency / static_cast<double>(sampleRateSingle));
+        const float angle =
+            static_cast<float>(design.piTimesFrequency / static_cast<double>(sampleRateSingle));
         const float k = std::tan(angle);
 
         float t, u;
@@ -88,8 +89,8 @@ double VarnockAudioProcessor::runSection(int channel, int section, double x) noe
     auto& c = channel;
     auto& s = section;
 
-    double y = ((b0[c][s] * x + b1[c][s] * x1[c][s]) + b2[c][s] * x2[c][s]) - a1[c][s] * y1[c][s]
-               - a2[c][s] * y2[c][s];
+    double y = ((b0[c][s] * x + b1[c][s] * x1[c][s]) + b2[c][s] * x2[c][s]) - a1[c][s] * y1[c][s] -
+               a2[c][s] * y2[c][s];
     y = flushToFloat(y + sectionOffset);
 
     x2[c][s] = flushToFloat(x1[c][s]);
@@ -105,8 +106,8 @@ void VarnockAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
         for (auto& channel : *state)
             std::fill(std::begin(channel), std::end(channel), 0.0);
 
-    for (auto* levelState : {&smoothReductionL, &smoothReductionR, &peakReductionL, &peakReductionR,
-                             &lastCurveL, &lastCurveR})
+    for (auto* levelState :
+         {&smoothReductionL, &smoothReductionR, &peakReductionL, &peakReductionR, &lastCurveL, &lastCurveR})
         std::fill(std::begin(*levelState), std::end(*levelState), 0.0);
 
     cachedAttackMs = cachedReleaseMs = attackCoeff = releaseCoeff = cachedSampleRate = 0.0;
@@ -158,7 +159,8 @@ void VarnockAudioProcessor::processBlock(juce::AudioBuffer<double>& buffer, juce
     const int outputChannels = getTotalNumOutputChannels();
     const int numSamples = buffer.getNumSamples();
 
-    for (int channel = inputChannels; channel < juce::jmin(outputChannels, buffer.getNumChannels()); ++channel)
+    for (int channel = inputChannels; channel < juce::jmin(outputChannels, buffer.getNumChannels());
+         ++channel)
         buffer.clear(channel, 0, numSamples);
 
     const double outputValue = outputParam->get();
@@ -171,7 +173,7 @@ void VarnockAudioProcessor::processBlock(juce::AudioBuffer<double>& buffer, juce
     double* left = buffer.getWritePointer(0);
     double* right = singleChannel ? left : buffer.getWritePointer(1);
 
-    if (! isOn(enableParam) || numSamples == 0)
+    if (!isOn(enableParam) || numSamples == 0)
         return;
 
     for (int i = 0; i < numSamples; ++i)
@@ -201,7 +203,7 @@ void VarnockAudioProcessor::processBlock(juce::AudioBuffer<double>& buffer, juce
         double pairR = balancedR;
         bool levelStageRan = false;
 
-        if (! isOn(normalParam))
+        if (!isOn(normalParam))
         {
             pairL = l;
             pairR = r;
@@ -222,7 +224,7 @@ void VarnockAudioProcessor::processBlock(juce::AudioBuffer<double>& buffer, juce
 
         // On a single channel both writes land on channel 0 and the right-hand one stays, except
         // after the level stage, whose single-channel result is the left one.
-        if (! (singleChannel && levelStageRan))
+        if (!(singleChannel && levelStageRan))
             right[i] = pairR * gain;
     }
 }

@@ -3,7 +3,7 @@
 #include "PreferredLanguages.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <fontconfig/fontconfig.h>
+#include <fontconfig/fontconfig.h>
 #endif
 
 namespace systemTypefaces
@@ -33,9 +33,9 @@ juce::String installedFamilyCovering(const juce::String& languageTag)
         {
             FcLangSet* covered = nullptr;
             FcChar8* name = nullptr;
-            if (FcPatternGetLangSet(ranked->fonts[i], FC_LANG, 0, &covered) != FcResultMatch
-                || FcLangSetHasLang(covered, languageName) == FcLangDifferentLang
-                || FcPatternGetString(ranked->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch)
+            if (FcPatternGetLangSet(ranked->fonts[i], FC_LANG, 0, &covered) != FcResultMatch ||
+                FcLangSetHasLang(covered, languageName) == FcLangDifferentLang ||
+                FcPatternGetString(ranked->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch)
                 continue;
 
             const auto candidate = juce::String::fromUTF8(reinterpret_cast<const char*>(name));

@@ -72,10 +72,13 @@ void UpdateCheck::start(const juce::String& address)
 
     try
     {
-        std::thread([check, address] {
-            check->run(address);
-            registry().remove();
-        }).detach();
+        std::thread(
+            [check, address]
+            {
+                check->run(address);
+                registry().remove();
+            })
+            .detach();
     }
     catch (const std::system_error&)
     {
@@ -95,13 +98,13 @@ void UpdateCheck::run(const juce::String& address)
         request = &stream;
     }
 
-    const bool answered = stream.connect(nullptr) && ! stream.isError();
+    const bool answered = stream.connect(nullptr) && !stream.isError();
 
     std::lock_guard<std::mutex> guard(lock);
     request = nullptr;
 
     // Only the status matters; the body is never read.
-    if (answered && ! cancelled)
+    if (answered && !cancelled)
         updateAvailable = stream.getStatusCode() == statusNewerVersion;
 }
 

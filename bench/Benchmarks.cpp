@@ -15,14 +15,14 @@ constexpr int blockSize = 512;
 
 using Settings = std::vector<std::pair<const char*, float>>;
 
-template <typename Sample>
-juce::AudioBuffer<Sample> makeInput(int channels)
+template <typename Sample> juce::AudioBuffer<Sample> makeInput(int channels)
 {
     juce::AudioBuffer<Sample> buffer(channels, blockSize);
     juce::Random random(5);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < blockSize; ++i)
-            buffer.setSample(c, i, static_cast<Sample>(0.9 * std::sin(0.05 * i + c) + 0.1 * random.nextDouble()));
+            buffer.setSample(c, i,
+                             static_cast<Sample>(0.9 * std::sin(0.05 * i + c) + 0.1 * random.nextDouble()));
     return buffer;
 }
 
@@ -42,8 +42,7 @@ std::unique_ptr<VarnockAudioProcessor> makeProcessor(int channels, const Setting
     return processor;
 }
 
-template <typename Sample>
-void runProcessor(benchmark::State& state, int channels, const Settings& settings)
+template <typename Sample> void runProcessor(benchmark::State& state, int channels, const Settings& settings)
 {
     auto processor = makeProcessor(channels, settings);
     const auto input = makeInput<Sample>(channels);
@@ -108,7 +107,7 @@ static void BM_DoublePathTypeA(benchmark::State& state)
 static void BM_ReferenceChain(benchmark::State& state)
 {
     using namespace juce::dsp;
-    const ProcessSpec spec{sampleRate, (juce::uint32) blockSize, 2};
+    const ProcessSpec spec{sampleRate, (juce::uint32)blockSize, 2};
 
     ProcessorDuplicator<IIR::Filter<double>, IIR::Coefficients<double>> peak;
     *peak.state = *IIR::Coefficients<double>::makePeakFilter(sampleRate, 8000.0, 1.1655432, 1.0471286);

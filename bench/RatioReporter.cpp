@@ -11,10 +11,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs)
-        if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
+        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
             nanosecondsPerFrame.emplace_back(run.benchmark_name(),
-                                             run.GetAdjustedCPUTime() * 1e9
-                                                 / benchmark::GetTimeUnitMultiplier(run.time_unit) / frames);
+                                             run.GetAdjustedCPUTime() * 1e9 /
+                                                 benchmark::GetTimeUnitMultiplier(run.time_unit) / frames);
 }
 
 void RatioReporter::Finalize()

@@ -42,7 +42,7 @@ inline Reading readBlock(const std::uint8_t* data, size_t size)
     const auto available = std::min(static_cast<size_t>(declared), size - 8);
     const auto length = strnlen(text, available);
 
-    if (! juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
         return reading; // not UTF-8: refused like text that does not parse
 
     const auto decoded = juce::String::fromUTF8(text, static_cast<int>(length));
@@ -55,7 +55,8 @@ inline Reading readBlock(const std::uint8_t* data, size_t size)
     // Comments, DOCTYPEs and processing instructions other than the declaration are refused: the
     // framework's parser can loop forever on them.
     const auto trimmed = decoded.trimStart();
-    const auto body = trimmed.startsWith("<?xml") ? trimmed.fromFirstOccurrenceOf("?>", false, false) : trimmed;
+    const auto body =
+        trimmed.startsWith("<?xml") ? trimmed.fromFirstOccurrenceOf("?>", false, false) : trimmed;
     if (body.contains("<?") || decoded.contains("<!"))
         return reading;
 

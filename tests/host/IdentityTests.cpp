@@ -1,8 +1,8 @@
 // What a VST3 host reads from the bundle's factory, and the container it stores the state in.
 
 #include "HostedPlugin.h"
-#include "ProductInfo.h"
 #include "ProcessorFixture.h"
+#include "ProductInfo.h"
 #include "Vst3Module.h"
 
 #include <public.sdk/source/common/memorystream.h>
@@ -20,8 +20,8 @@ std::string hex(const TUID id)
     std::string text;
     for (int i = 0; i < 16; ++i)
     {
-        text += digits[((unsigned char) id[i]) >> 4];
-        text += digits[((unsigned char) id[i]) & 15];
+        text += digits[((unsigned char)id[i]) >> 4];
+        text += digits[((unsigned char)id[i]) & 15];
     }
     return text;
 }
@@ -36,9 +36,9 @@ juce::MemoryBlock read(IBStream& stream)
     int64 size = 0;
     stream.seek(0, IBStream::kIBSeekEnd, &size);
     stream.seek(0, IBStream::kIBSeekSet, nullptr);
-    juce::MemoryBlock block((size_t) size);
+    juce::MemoryBlock block((size_t)size);
     int32 done = 0;
-    stream.read(block.getData(), (int32) size, &done);
+    stream.read(block.getData(), (int32)size, &done);
     return block;
 }
 
@@ -55,14 +55,14 @@ juce::MemoryBlock wrapInContainer(const juce::MemoryBlock& state)
     juce::MemoryBlock result;
     juce::MemoryOutputStream out(result, false);
     for (auto field : {juce::ByteOrder::bigEndianInt("VstW"), 8u, 1u, 0u})
-        out.writeIntBigEndian((int) field);
-    for (auto field : {juce::ByteOrder::bigEndianInt("CcnK"), (juce::uint32) (160 - 8 + state.getSize()),
-                       juce::ByteOrder::bigEndianInt("FBCh"), 2u, juce::ByteOrder::bigEndianInt("Qvrt"), 0x00010004u,
-                       0u, 0u})
-        out.writeIntBigEndian((int) field);
+        out.writeIntBigEndian((int)field);
+    for (auto field : {juce::ByteOrder::bigEndianInt("CcnK"), (juce::uint32)(160 - 8 + state.getSize()),
+                       juce::ByteOrder::bigEndianInt("FBCh"), 2u, juce::ByteOrder::bigEndianInt("Qvrt"),
+                       0x00010004u, 0u, 0u})
+        out.writeIntBigEndian((int)field);
     for (int i = 0; i < 124; ++i)
         out.writeByte(0);
-    out.writeIntBigEndian((int) state.getSize());
+    out.writeIntBigEndian((int)state.getSize());
     out.write(state.getData(), state.getSize());
     out.flush();
     return result;
@@ -143,12 +143,13 @@ TEST(Identity, StateTravelsInTheBankContainer)
     ASSERT_NE(component, nullptr);
 
     VarnockAudioProcessor reference;
-    applySettings(reference, {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.123f}, {"dbInvertR", 1.0f}});
+    applySettings(reference,
+                  {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.123f}, {"dbInvertR", 1.0f}});
     juce::MemoryBlock ourBlock;
     reference.getStateInformation(ourBlock);
 
     auto container = wrapInContainer(ourBlock);
-    MemoryStream incoming(container.getData(), (TSize) container.getSize());
+    MemoryStream incoming(container.getData(), (TSize)container.getSize());
     ASSERT_EQ(component->setState(&incoming), kResultOk);
 
     const auto saved = componentState(*component);
@@ -166,13 +167,14 @@ TEST(Identity, StateTravelsInTheBankContainer)
     EXPECT_EQ(saved.getSize(), containerHeaderSize + chunkSize);
 
     // Our block comes first in the chunk; the framework's own data follows it.
-    EXPECT_EQ(juce::MemoryBlock(static_cast<const char*>(saved.getData()) + containerHeaderSize, ourBlock.getSize()),
+    EXPECT_EQ(juce::MemoryBlock(static_cast<const char*>(saved.getData()) + containerHeaderSize,
+                                ourBlock.getSize()),
               ourBlock);
 
     auto* fresh = module.createComponent();
     ASSERT_NE(fresh, nullptr);
     auto savedCopy = saved;
-    MemoryStream again(savedCopy.getData(), (TSize) savedCopy.getSize());
+    MemoryStream again(savedCopy.getData(), (TSize)savedCopy.getSize());
     ASSERT_EQ(fresh->setState(&again), kResultOk);
     EXPECT_EQ(componentState(*fresh), saved);
 
@@ -192,7 +194,8 @@ TEST(Identity, LayoutsOfferedByAHost)
         Set input, output;
         bool accepted;
     } cases[] = {
-        {"stereo", Set::stereo(), Set::stereo(), true},  {"mono", Set::mono(), Set::mono(), true},
+        {"stereo", Set::stereo(), Set::stereo(), true},
+        {"mono", Set::mono(), Set::mono(), true},
         {"mono to stereo", Set::mono(), Set::stereo(), false},
         {"stereo to mono", Set::stereo(), Set::mono(), false},
         {"disabled output", Set::stereo(), Set::disabled(), false},

@@ -12,7 +12,7 @@ TEST(Vst3Host, LoadsWithItsParametersAndBypassLast)
     const auto plugin = loadBuiltPlugin();
     ASSERT_NE(plugin, nullptr) << VARNOCK_VST3_BUNDLE;
 
-    const char* names[] = {"Enable", "Normal", "Type A", "Type N", "Solo L", "Solo R",
+    const char* names[] = {"Enable",   "Normal",   "Type A",   "Type N", "Solo L", "Solo R",
                            "Invert L", "Invert R", "Side Mid", "Attack", "Bypass"};
     const float defaults[] = {1, 1, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0};
 
@@ -61,7 +61,8 @@ TEST(Vst3Host, OutputEqualsTheInProcessProcessor)
         // The hosted parameters share the processor's order.
         plugin->prepareToPlay(48000.0, 512);
         for (const auto& [id, value] : c.settings)
-            plugin->getParameters()[reference.getParameters().indexOf(findParameter(reference, id))]->setValue(value);
+            plugin->getParameters()[reference.getParameters().indexOf(findParameter(reference, id))]
+                ->setValue(value);
 
         const auto input = makeSignal<float>(c.channels, 512 * 40, 1.4, c.channels);
         auto hosted = input;

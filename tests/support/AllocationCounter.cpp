@@ -4,15 +4,15 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define VARNOCK_HOOK_MALLOC 0 // the sanitizers own malloc
+#define VARNOCK_HOOK_MALLOC 0 // the sanitizers own malloc
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define VARNOCK_HOOK_MALLOC 0
- #else
-  #define VARNOCK_HOOK_MALLOC 1
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VARNOCK_HOOK_MALLOC 0
 #else
- #define VARNOCK_HOOK_MALLOC 1
+#define VARNOCK_HOOK_MALLOC 1
+#endif
+#else
+#define VARNOCK_HOOK_MALLOC 1
 #endif
 
 namespace

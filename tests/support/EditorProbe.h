@@ -12,7 +12,10 @@ struct EditorProbe
     static double sideReadoutFor(float v) { return VarnockAudioProcessorEditor::sideReadoutFor(v); }
     static double outputReadoutFor(float v) { return VarnockAudioProcessorEditor::outputReadoutFor(v); }
     static juce::AlertWindow* aboutAlert(const VarnockAudioProcessorEditor& e) { return e.aboutAlert.get(); }
-    static juce::AlertWindow* updateAlert(const VarnockAudioProcessorEditor& e) { return e.updateAlert.get(); }
+    static juce::AlertWindow* updateAlert(const VarnockAudioProcessorEditor& e)
+    {
+        return e.updateAlert.get();
+    }
     static juce::ImageButton& logoButton(VarnockAudioProcessorEditor& e) { return e.logoButton; }
     static juce::ImageButton& noticeButton(VarnockAudioProcessorEditor& e) { return e.noticeButton; }
 };

@@ -7,7 +7,8 @@
 namespace testing_support
 {
 /** The built Varnock.vst3, loaded through the framework's VST3 hosting as a DAW would. */
-inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin(double sampleRate = 48000.0, int blockSize = 512)
+inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin(double sampleRate = 48000.0,
+                                                                  int blockSize = 512)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;

@@ -20,9 +20,10 @@ public:
     };
 
     /** Listens on `port`, or on a free one when it is 0. */
-    explicit LocalHttpServer(int statusToAnswer, Behaviour behaviourToUse = Behaviour::answer, int redirectCount = 0,
-                             int port = 0)
-        : Thread("local http server"), status(statusToAnswer), behaviour(behaviourToUse), redirects(redirectCount)
+    explicit LocalHttpServer(int statusToAnswer, Behaviour behaviourToUse = Behaviour::answer,
+                             int redirectCount = 0, int port = 0)
+        : Thread("local http server"), status(statusToAnswer), behaviour(behaviourToUse),
+          redirects(redirectCount)
     {
         listener.createListener(port, "127.0.0.1");
         startThread();
@@ -52,7 +53,7 @@ private:
     {
         juce::OwnedArray<juce::StreamingSocket> held; // silent connections stay open until we stop
 
-        while (! threadShouldExit())
+        while (!threadShouldExit())
         {
             std::unique_ptr<juce::StreamingSocket> client(listener.waitForNextConnection());
             if (client == nullptr)
@@ -70,18 +71,21 @@ private:
                 continue;
             }
 
-            const auto path = requestLine.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
-            const int hop = path.startsWith("/hop") ? path.fromFirstOccurrenceOf("/hop", false, false).getIntValue() : 0;
+            const auto path =
+                requestLine.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
+            const int hop =
+                path.startsWith("/hop") ? path.fromFirstOccurrenceOf("/hop", false, false).getIntValue() : 0;
 
             juce::String response;
             if (behaviour == Behaviour::redirectChain && hop < redirects)
                 response << "HTTP/1.1 302 Found\r\nLocation: " << getSite() << "/hop" << (hop + 1)
                          << "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             else
-                response << "HTTP/1.1 " << status << " Status\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n"
+                response << "HTTP/1.1 " << status
+                         << " Status\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n"
                          << "Connection: close\r\n\r\nhello";
 
-            client->write(response.toRawUTF8(), (int) response.getNumBytesAsUTF8());
+            client->write(response.toRawUTF8(), (int)response.getNumBytesAsUTF8());
         }
     }
 
@@ -89,14 +93,14 @@ private:
     {
         juce::MemoryBlock received;
         char buffer[1024];
-        while (! received.toString().contains("\r\n\r\n") && received.getSize() < 16384)
+        while (!received.toString().contains("\r\n\r\n") && received.getSize() < 16384)
         {
             if (socket.waitUntilReady(true, 2000) != 1)
                 break;
             const int n = socket.read(buffer, sizeof buffer, false);
             if (n <= 0)
                 break;
-            received.append(buffer, (size_t) n);
+            received.append(buffer, (size_t)n);
         }
         return received.toString().upToFirstOccurrenceOf("\r\n", false, false);
     }

@@ -26,7 +26,8 @@ inline void applySettings(juce::AudioProcessor& processor, const Settings& setti
 }
 
 /** A processor prepared for the given channel count, as a host sets it up. */
-inline void prepare(VarnockAudioProcessor& processor, int channels, double sampleRate = 48000.0, int blockSize = 512)
+inline void prepare(VarnockAudioProcessor& processor, int channels, double sampleRate = 48000.0,
+                    int blockSize = 512)
 {
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
@@ -47,9 +48,10 @@ juce::AudioBuffer<Sample> makeSignal(int channels, int samples, double peak = 0.
         for (int i = 0; i < samples; ++i)
         {
             const double t = i / 48000.0;
-            const double tone = 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * c) * t)
-                                + 0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 7000.0 * t + c)
-                                + 0.2 * (random.nextDouble() * 2.0 - 1.0);
+            const double tone =
+                0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * c) * t) +
+                0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 7000.0 * t + c) +
+                0.2 * (random.nextDouble() * 2.0 - 1.0);
             buffer.setSample(c, i, static_cast<Sample>(peak * tone * (0.6 + 0.4 * std::sin(t * 3.0 + c))));
         }
     return buffer;

@@ -19,15 +19,16 @@ struct SignalPathProbe
     {
         std::vector<double> values;
         const int kind = chain == Chain::typeA ? 0 : 1;
-        const std::vector<int> sections = chain == Chain::typeA ? std::vector<int>{0} : std::vector<int>{1, 2};
+        const std::vector<int> sections =
+            chain == Chain::typeA ? std::vector<int>{0} : std::vector<int>{1, 2};
 
         for (int channel = 0; channel < 2; ++channel)
             for (int section : sections)
                 for (const auto* state : {&p.x1, &p.x2, &p.y1, &p.y2})
                     values.push_back((*state)[channel][section]);
 
-        for (const auto* state : {&p.smoothReductionL, &p.smoothReductionR, &p.peakReductionL, &p.peakReductionR,
-                                  &p.lastCurveL, &p.lastCurveR})
+        for (const auto* state : {&p.smoothReductionL, &p.smoothReductionR, &p.peakReductionL,
+                                  &p.peakReductionR, &p.lastCurveL, &p.lastCurveR})
             values.push_back((*state)[kind]);
 
         return values;
@@ -44,7 +45,10 @@ struct SignalPathProbe
         return values;
     }
 
-    static double smoothReductionL(const VarnockAudioProcessor& p, int kind) { return p.smoothReductionL[kind]; }
+    static double smoothReductionL(const VarnockAudioProcessor& p, int kind)
+    {
+        return p.smoothReductionL[kind];
+    }
     static double peakReductionL(const VarnockAudioProcessor& p, int kind) { return p.peakReductionL[kind]; }
     static double lastCurveL(const VarnockAudioProcessor& p, int kind) { return p.lastCurveL[kind]; }
     static double attackCoeff(const VarnockAudioProcessor& p) { return p.attackCoeff; }

@@ -24,10 +24,11 @@ public:
             return;
 
         using EntryFunction = bool (*)(void*);
-        using FactoryFunction = Steinberg::IPluginFactory* (*) ();
+        using FactoryFunction = Steinberg::IPluginFactory* (*)();
         if (auto entry = reinterpret_cast<EntryFunction>(dlsym(handle, "ModuleEntry")))
             entered = entry(handle);
-        if (auto getFactory = reinterpret_cast<FactoryFunction>(dlsym(handle, "GetPluginFactory")); entered && getFactory)
+        if (auto getFactory = reinterpret_cast<FactoryFunction>(dlsym(handle, "GetPluginFactory"));
+            entered && getFactory)
             factory = getFactory();
     }
 
@@ -48,7 +49,8 @@ public:
     bool findClass(const char* category, Steinberg::PClassInfo& info) const
     {
         for (Steinberg::int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
-            if (factory->getClassInfo(i, &info) == Steinberg::kResultOk && std::string(info.category) == category)
+            if (factory->getClassInfo(i, &info) == Steinberg::kResultOk &&
+                std::string(info.category) == category)
                 return true;
         return false;
     }
@@ -57,11 +59,12 @@ public:
     Steinberg::Vst::IComponent* createComponent() const
     {
         Steinberg::PClassInfo info{};
-        if (! findClass(kVstAudioEffectClass, info))
+        if (!findClass(kVstAudioEffectClass, info))
             return nullptr;
 
         void* object = nullptr;
-        if (factory->createInstance(info.cid, Steinberg::Vst::IComponent::iid, &object) != Steinberg::kResultOk)
+        if (factory->createInstance(info.cid, Steinberg::Vst::IComponent::iid, &object) !=
+            Steinberg::kResultOk)
             return nullptr;
 
         auto* component = static_cast<Steinberg::Vst::IComponent*>(object);

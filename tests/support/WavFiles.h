@@ -9,8 +9,9 @@ inline void writeWav(const juce::File& file, const juce::AudioBuffer<float>& buf
 {
     file.deleteFile();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-        file.createOutputStream().release(), sampleRate, (unsigned) buffer.getNumChannels(), bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(file.createOutputStream().release(), sampleRate,
+                            (unsigned)buffer.getNumChannels(), bitsPerSample, {}, 0));
     writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
 }
 
@@ -21,7 +22,7 @@ inline juce::AudioBuffer<float> readAudio(const juce::File& file, double* sample
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     if (reader == nullptr)
         return {};
-    juce::AudioBuffer<float> buffer((int) reader->numChannels, (int) reader->lengthInSamples);
+    juce::AudioBuffer<float> buffer((int)reader->numChannels, (int)reader->lengthInSamples);
     reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
     if (sampleRate != nullptr)
         *sampleRate = reader->sampleRate;

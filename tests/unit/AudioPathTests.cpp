@@ -44,19 +44,22 @@ template <typename Sample>
 bool bitIdentical(const juce::AudioBuffer<Sample>& a, const juce::AudioBuffer<Sample>& b)
 {
     for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp(a.getReadPointer(c), b.getReadPointer(c), sizeof(Sample) * (size_t) a.getNumSamples()) != 0)
+        if (std::memcmp(a.getReadPointer(c), b.getReadPointer(c),
+                        sizeof(Sample) * (size_t)a.getNumSamples()) != 0)
             return false;
     return true;
 }
 
 template <typename Sample>
-juce::AudioBuffer<Sample> process(VarnockAudioProcessor& processor, juce::AudioBuffer<Sample> buffer, int blockSize = 512)
+juce::AudioBuffer<Sample> process(VarnockAudioProcessor& processor, juce::AudioBuffer<Sample> buffer,
+                                  int blockSize = 512)
 {
     juce::MidiBuffer midi;
     for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
         const int length = std::min(blockSize, buffer.getNumSamples() - start);
-        juce::AudioBuffer<Sample> block(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        juce::AudioBuffer<Sample> block(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        length);
         processor.processBlock(block, midi);
     }
     return buffer;
@@ -114,7 +117,8 @@ TEST(AudioPath, DefaultsPassTheCleanedInput)
     {
         const auto out = processFrame(processor, c.input, -c.input);
         EXPECT_TRUE(bitIdentical(out.left, c.expected)) << c.input << " -> " << out.left;
-        EXPECT_TRUE(bitIdentical(out.right, c.expected == 0.0 ? 0.0 : -c.expected)) << c.input << " -> " << out.right;
+        EXPECT_TRUE(bitIdentical(out.right, c.expected == 0.0 ? 0.0 : -c.expected))
+            << c.input << " -> " << out.right;
     }
 
     // Unrelated sides: the balance sums round in double, and the float entry gives the input back.
@@ -157,10 +161,15 @@ TEST(AudioPath, SoloPolarityAndBalanceTable)
         {"both solos swap", {{"dbSoloL", 1.0f}, {"dbSoloR", 1.0f}}, r, l},
         {"invert L", {{"dbInvertL", 1.0f}}, -l, r},
         {"invert R", {{"dbInvertR", 1.0f}}, l, -r},
-        {"swap then invert both", {{"dbSoloL", 1.0f}, {"dbSoloR", 1.0f}, {"dbInvertL", 1.0f}, {"dbInvertR", 1.0f}}, -r, -l},
+        {"swap then invert both",
+         {{"dbSoloL", 1.0f}, {"dbSoloR", 1.0f}, {"dbInvertL", 1.0f}, {"dbInvertR", 1.0f}},
+         -r,
+         -l},
         {"side 0 is mono", {{"dbSide", 0.0f}}, (l + r) / 2, (l + r) / 2},
         {"side 1 is side only", {{"dbSide", 1.0f}}, l - r, r - l},
-        {"side 0.75: mid halved, side raised by half", {{"dbSide", 0.75f}}, 0.5 * (l + r) * 0.5 - (r - l) * 0.75,
+        {"side 0.75: mid halved, side raised by half",
+         {{"dbSide", 0.75f}},
+         0.5 * (l + r) * 0.5 - (r - l) * 0.75,
          (r - l) * 0.75 + 0.5 * (l + r) * 0.5},
         {"host value between switch states counts by 0.5", {{"dbSoloL", 0.5f}, {"dbInvertR", 0.49f}}, l, l},
     };
@@ -181,7 +190,9 @@ TEST(AudioPath, AllModesOffPassesCleanedInputTimesGainIgnoringSoloPolarityAndBal
 {
     VarnockAudioProcessor processor;
     prepare(processor, 2);
-    applySettings(processor, {{"dbNormal", 0.0f}, {"dbSoloL", 1.0f}, {"dbInvertR", 1.0f}, {"dbSide", 0.1f}, {"dbOutput", 0.0f}});
+    applySettings(
+        processor,
+        {{"dbNormal", 0.0f}, {"dbSoloL", 1.0f}, {"dbInvertR", 1.0f}, {"dbSide", 0.1f}, {"dbOutput", 0.0f}});
 
     const auto out = processFrame(processor, 0.3, -0.6);
     EXPECT_EQ(out.left, static_cast<float>(0.3) * 0.5011872288195681);
@@ -246,11 +257,8 @@ TEST(AudioPath, ChainsLiftTheirBandsOnQuietSignals)
         Settings settings;
         double frequency, expectedDb;
     } cases[] = {
-        {typeA, 8000.0, 0.3 + 0.4},
-        {typeA, 40.0, 0.3},
-        {typeN, 6000.0, 0.5 + 0.4},
-        {typeN, 100.0, 0.5 + 1.0},
-        {typeN, 1200.0, 0.5 + 0.03},
+        {typeA, 8000.0, 0.3 + 0.4}, {typeA, 40.0, 0.3},          {typeN, 6000.0, 0.5 + 0.4},
+        {typeN, 100.0, 0.5 + 1.0},  {typeN, 1200.0, 0.5 + 0.03},
     };
 
     for (const auto& c : cases)
@@ -263,13 +271,14 @@ TEST(AudioPath, ChainsLiftTheirBandsOnQuietSignals)
         juce::AudioBuffer<double> sine(2, length);
         for (int i = 0; i < length; ++i)
         {
-            const double v = 0.01 * std::sin(2.0 * juce::MathConstants<double>::pi * c.frequency * i / 48000.0);
+            const double v =
+                0.01 * std::sin(2.0 * juce::MathConstants<double>::pi * c.frequency * i / 48000.0);
             sine.setSample(0, i, v);
             sine.setSample(1, i, v);
         }
         const auto out = process(processor, sine);
-        const double gainDb = juce::Decibels::gainToDecibels(out.getRMSLevel(0, length / 2, length / 2)
-                                                             / sine.getRMSLevel(0, length / 2, length / 2));
+        const double gainDb = juce::Decibels::gainToDecibels(out.getRMSLevel(0, length / 2, length / 2) /
+                                                             sine.getRMSLevel(0, length / 2, length / 2));
         EXPECT_NEAR(gainDb, c.expectedDb, 0.06) << c.frequency << " Hz";
     }
 }
@@ -290,7 +299,9 @@ TEST(AudioPath, SingleChannelNormalTakesTheRightHandResult)
         {"plain, side above the middle", {}, 0.8f, [](double s) { return std::min(1.0, 2.0 * (1.0 - s)); }},
         {"invert L", {{"dbInvertL", 1.0f}}, 0.3f, [](double s) { return 2.0 * s; }},
         {"invert R", {{"dbInvertR", 1.0f}}, 0.3f, [](double s) { return -2.0 * s; }},
-        {"invert both", {{"dbInvertL", 1.0f}, {"dbInvertR", 1.0f}}, 0.8f,
+        {"invert both",
+         {{"dbInvertL", 1.0f}, {"dbInvertR", 1.0f}},
+         0.8f,
          [](double s) { return -std::min(1.0, 2.0 * (1.0 - s)); }},
     };
 
@@ -365,9 +376,10 @@ TEST(AudioPath, FloatEntryMatchesDoublePathRoundedWhateverTheHostBlockSize)
 
 TEST(AudioPath, HostileInputsNeverLeaveNonFiniteOutputOrSubnormalState)
 {
-    const double hostile[] = {notANumber, infinity, -infinity, 1e-310, -1e-320, 1e5, -1e5, 99999.0, -99999.0, 1e300, 1e-39};
-    const Settings modes[] = {{}, typeA, typeN, {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}},
-                              {{"dbNormal", 0.0f}}};
+    const double hostile[] = {notANumber, infinity, -infinity, 1e-310, -1e-320, 1e5,
+                              -1e5,       99999.0,  -99999.0,  1e300,  1e-39};
+    const Settings modes[] = {
+        {}, typeA, typeN, {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}}, {{"dbNormal", 0.0f}}};
 
     for (const auto& mode : modes)
     {
@@ -380,7 +392,7 @@ TEST(AudioPath, HostileInputsNeverLeaveNonFiniteOutputOrSubnormalState)
         juce::Random random(3);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 512; ++i)
-                buffer.setSample(c, i, hostile[random.nextInt((int) std::size(hostile))]);
+                buffer.setSample(c, i, hostile[random.nextInt((int)std::size(hostile))]);
 
         const auto out = process(processor, buffer);
         for (int c = 0; c < 2; ++c)

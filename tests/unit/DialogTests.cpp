@@ -20,10 +20,9 @@ void deliverMessages(int milliseconds = 20)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 5000)
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 5000)
 {
-    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 20)
+    for (int waited = 0; waited < timeoutMs && !condition(); waited += 20)
         deliverMessages(20);
     return condition();
 }
@@ -31,7 +30,8 @@ bool waitFor(Condition condition, int timeoutMs = 5000)
 juce::TextButton* findButton(juce::Component& window, const juce::String& text)
 {
     for (auto* child : window.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getButtonText() == text)
+        if (auto* button = dynamic_cast<juce::TextButton*>(child);
+            button != nullptr && button->getButtonText() == text)
             return button;
     return nullptr;
 }
@@ -49,7 +49,8 @@ juce::StringArray buttonTexts(juce::Component& window)
 int localSitePort()
 {
     const juce::String site = varnock::product::updateSite;
-    return site.startsWith("http://127.0.0.1:") ? site.fromLastOccurrenceOf(":", false, false).getIntValue() : 0;
+    return site.startsWith("http://127.0.0.1:") ? site.fromLastOccurrenceOf(":", false, false).getIntValue()
+                                                : 0;
 }
 
 /** Sets an environment variable for one test and puts back what was there. */
@@ -81,7 +82,8 @@ protected:
             GTEST_SKIP() << "needs an X display";
         port = localSitePort();
         if (port == 0)
-            GTEST_SKIP() << "the build's update site is not a local test server: " << varnock::product::updateSite;
+            GTEST_SKIP() << "the build's update site is not a local test server: "
+                         << varnock::product::updateSite;
     }
 
     void TearDown() override
@@ -132,7 +134,7 @@ TEST_F(Dialogs, SiteAnswering202ShowsTheNoticeAndTheOffer)
         EXPECT_EQ(offer->getName(), "New Varnock is released");
         EXPECT_EQ(offer->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ(buttonTexts(*offer), juce::StringArray({"Yes, open the webpage", "No, check later"}));
-        EXPECT_TRUE(EditorProbe::aboutAlert(e) == nullptr || ! EditorProbe::aboutAlert(e)->isVisible());
+        EXPECT_TRUE(EditorProbe::aboutAlert(e) == nullptr || !EditorProbe::aboutAlert(e)->isVisible());
         offer->exitModalState(0);
         deliverMessages(100);
         EXPECT_FALSE(offer->isVisible());
@@ -150,7 +152,8 @@ TEST_F(Dialogs, OfferAnswersOpenTheSiteOrTheAboutBox)
     folder.createDirectory();
     const auto opened = folder.getChildFile("opened.txt");
     const auto browser = folder.getChildFile("xdg-open");
-    browser.replaceWithText("#!/bin/sh\necho \"$1\" >> '" + opened.getFullPathName() + "'\n", false, false, "\n");
+    browser.replaceWithText("#!/bin/sh\necho \"$1\" >> '" + opened.getFullPathName() + "'\n", false, false,
+                            "\n");
     browser.setExecutePermission(true);
     ScopedEnvironment path("PATH", folder.getFullPathName() + ":" + juce::String(std::getenv("PATH")));
     ScopedEnvironment language("LANGUAGE", "en_US");
@@ -184,7 +187,7 @@ TEST_F(Dialogs, OfferAnswersOpenTheSiteOrTheAboutBox)
         {
             ASSERT_TRUE(waitFor([&] { return opened.existsAsFile(); })) << c.answer;
             EXPECT_EQ(opened.loadFileAsString().trim(), UpdateCheck::homePage());
-            EXPECT_TRUE(EditorProbe::aboutAlert(e) == nullptr || ! EditorProbe::aboutAlert(e)->isVisible())
+            EXPECT_TRUE(EditorProbe::aboutAlert(e) == nullptr || !EditorProbe::aboutAlert(e)->isVisible())
                 << "no about box after Yes";
         }
         else
@@ -225,7 +228,8 @@ TEST_F(Dialogs, WithoutANewerVersionTheLogoOpensTheAboutBox)
         auto* first = EditorProbe::aboutAlert(e);
         ASSERT_NE(first, nullptr) << c.name;
         EXPECT_EQ(EditorProbe::updateAlert(e), nullptr);
-        EXPECT_EQ(first->getName(), juce::String(juce::CharPointer_UTF8("Varnock\xe3\x81\xab\xe3\x81\xa4\xe3\x81\x84\xe3\x81\xa6")));
+        EXPECT_EQ(first->getName(), juce::String(juce::CharPointer_UTF8(
+                                        "Varnock\xe3\x81\xab\xe3\x81\xa4\xe3\x81\x84\xe3\x81\xa6")));
         EXPECT_EQ(first->getAlertType(), juce::MessageBoxIconType::NoIcon);
         EXPECT_EQ(buttonTexts(*first), juce::StringArray{"  OK  "});
 

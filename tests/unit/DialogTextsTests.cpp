@@ -18,7 +18,8 @@ TEST(DialogTexts, LanguageByExactPrefix)
     {
         const char* tag;
         bool japanese;
-    } cases[] = {{"ja-JP", true}, {"ja", true}, {"en-US", false}, {"JA-jp", false}, {"jv-ID", false}, {"", false}};
+    } cases[] = {{"ja-JP", true},  {"ja", true},     {"en-US", false},
+                 {"JA-jp", false}, {"jv-ID", false}, {"", false}};
 
     for (const auto& c : cases)
         EXPECT_EQ(dialogTexts::isJapanese(c.tag), c.japanese) << c.tag;
@@ -28,14 +29,15 @@ TEST(DialogTexts, AboutBoxLineByLine)
 {
     const auto english = dialogTexts::about(false);
     EXPECT_EQ(english.title, "About Varnock");
-    const juce::StringArray englishLines{"Version:1.0.4",
-                                         "",
-                                         "Sound design : Orla Wintergreen",
-                                         "UI Design : Piet Ansgar Lumm",
-                                         "Development : BRELT-AUDIO",
-                                         "Distribute : Kestrel Lane Distribution",
-                                         "",
-                                         "Copyright (C) 2026 BRELT-AUDIO and Kestrel Lane Distribution. All rights reserved."};
+    const juce::StringArray englishLines{
+        "Version:1.0.4",
+        "",
+        "Sound design : Orla Wintergreen",
+        "UI Design : Piet Ansgar Lumm",
+        "Development : BRELT-AUDIO",
+        "Distribute : Kestrel Lane Distribution",
+        "",
+        "Copyright (C) 2026 BRELT-AUDIO and Kestrel Lane Distribution. All rights reserved."};
     EXPECT_EQ(english.message, englishLines.joinIntoString("\n"));
 
     const auto japanese = dialogTexts::about(true);

@@ -3,9 +3,9 @@
 // Tests that need the editor on screen put it on the desktop and are skipped without an X display.
 #include "ArtworkCells.h"
 #include "BinaryData.h"
+#include "EditorProbe.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "EditorProbe.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>

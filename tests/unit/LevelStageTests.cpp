@@ -43,8 +43,8 @@ TEST(LevelStage, CurveReductionTable)
     const struct
     {
         double levelDb, reductionDb;
-    } table[] = {{-40.0, 0.0}, {-20.2, 0.0}, {-10.0, 0.4253559}, {-6.0, 0.8287554},
-                 {0.0, 1.6837916}, {6.0, 2.8387530}};
+    } table[] = {{-40.0, 0.0},      {-20.2, 0.0},     {-10.0, 0.4253559},
+                 {-6.0, 0.8287554}, {0.0, 1.6837916}, {6.0, 2.8387530}};
 
     for (const auto& row : table)
     {
@@ -130,10 +130,12 @@ TEST(LevelStage, NearThresholdRisingLevelUsesTheFastAttack)
         compress(p, x, x); // same level: the curve has not fallen
         const double peakNow = SignalPathProbe::peakReductionL(p, 0);
         const double expectedFast = static_cast<float>(fastAttack * previous + (1.0 - fastAttack) * peakNow);
-        const double expectedNormal = static_cast<float>(normalAttack * previous + (1.0 - normalAttack) * peakNow);
+        const double expectedNormal =
+            static_cast<float>(normalAttack * previous + (1.0 - normalAttack) * peakNow);
         ASSERT_NE(expectedFast, expectedNormal);
-        EXPECT_EQ(SignalPathProbe::smoothReductionL(p, 0), c.fast ? expectedFast : expectedNormal) << c.levelDb;
-        (void) peak;
+        EXPECT_EQ(SignalPathProbe::smoothReductionL(p, 0), c.fast ? expectedFast : expectedNormal)
+            << c.levelDb;
+        (void)peak;
     }
 
     // A falling curve inside the window keeps the normal attack.

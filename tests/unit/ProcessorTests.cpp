@@ -15,11 +15,11 @@ TEST(Processor, PublishesTheTenParametersInOrder)
         bool isFader;
         float defaultValue;
     } expected[] = {
-        {"dbEnable", "Enable", false, 1.0f},   {"dbNormal", "Normal", false, 1.0f},
-        {"dbTypeA", "Type A", false, 0.0f},    {"dbTypeN", "Type N", false, 0.0f},
-        {"dbSoloL", "Solo L", false, 0.0f},    {"dbSoloR", "Solo R", false, 0.0f},
+        {"dbEnable", "Enable", false, 1.0f},    {"dbNormal", "Normal", false, 1.0f},
+        {"dbTypeA", "Type A", false, 0.0f},     {"dbTypeN", "Type N", false, 0.0f},
+        {"dbSoloL", "Solo L", false, 0.0f},     {"dbSoloR", "Solo R", false, 0.0f},
         {"dbInvertL", "Invert L", false, 0.0f}, {"dbInvertR", "Invert R", false, 0.0f},
-        {"dbSide", "Side Mid", true, 0.5f},    {"dbOutput", "Attack", true, 0.5f},
+        {"dbSide", "Side Mid", true, 0.5f},     {"dbOutput", "Attack", true, 0.5f},
     };
 
     VarnockAudioProcessor processor;
@@ -42,13 +42,13 @@ TEST(Processor, PublishesTheTenParametersInOrder)
         EXPECT_EQ(parameter->getValue(), e.defaultValue) << e.id;
         EXPECT_EQ(parameter->getDefaultValue(), e.defaultValue) << e.id;
         EXPECT_EQ(dynamic_cast<juce::AudioParameterFloat*>(parameter) != nullptr, e.isFader) << e.id;
-        EXPECT_EQ(dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr, ! e.isFader) << e.id;
+        EXPECT_EQ(dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr, !e.isFader) << e.id;
     }
 
     const juce::AudioProcessorParameter* handles[] = {
-        processor.enableParam,  processor.normalParam,  processor.typeAParam,   processor.typeNParam,
-        processor.soloLParam,   processor.soloRParam,   processor.invertLParam, processor.invertRParam,
-        processor.sideParam,    processor.outputParam};
+        processor.enableParam, processor.normalParam, processor.typeAParam,   processor.typeNParam,
+        processor.soloLParam,  processor.soloRParam,  processor.invertLParam, processor.invertRParam,
+        processor.sideParam,   processor.outputParam};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(handles[i], parameters[i]);
 }

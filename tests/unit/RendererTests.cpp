@@ -20,11 +20,11 @@ Run runRenderer(const juce::StringArray& arguments)
     juce::StringArray command{VARNOCK_RENDER_TOOL};
     command.addArray(arguments);
     juce::ChildProcess process;
-    if (! process.start(command))
+    if (!process.start(command))
         return {-1, "could not start"};
     auto output = process.readAllProcessOutput();
     process.waitForProcessToFinish(60000);
-    return {(int) process.getExitCode(), output};
+    return {(int)process.getExitCode(), output};
 }
 
 class RendererTest : public ::testing::Test
@@ -109,7 +109,8 @@ TEST_F(RendererTest, BadInputGetsOneLineErrorAndWritesNothing)
         {{folder.getChildFile("missing.wav").getFullPathName(), out.getFullPathName()}, "cannot read"},
         {{text.getFullPathName(), out.getFullPathName()}, "cannot read"},
         {{quad.getFullPathName(), out.getFullPathName()}, "4 channels"},
-        {{"--set", "dbWidth=0.5", stereo.getFullPathName(), out.getFullPathName()}, "unknown parameter dbWidth"},
+        {{"--set", "dbWidth=0.5", stereo.getFullPathName(), out.getFullPathName()},
+         "unknown parameter dbWidth"},
         {{"--set", "dbSide=1.5", stereo.getFullPathName(), out.getFullPathName()}, "from 0 to 1"},
         {{"--set", "dbSide=-0.1", stereo.getFullPathName(), out.getFullPathName()}, "from 0 to 1"},
         {{"--set", "dbSide=half", stereo.getFullPathName(), out.getFullPathName()}, "from 0 to 1"},

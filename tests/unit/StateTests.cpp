@@ -25,9 +25,9 @@ juce::MemoryBlock blockWithText(const juce::String& xmlText, int lengthAdjustmen
     juce::MemoryOutputStream out(block, false);
     out.writeInt(0x21324356);
     const auto utf8 = xmlText.toUTF8();
-    const auto bytes = (int) strlen(utf8);
+    const auto bytes = (int)strlen(utf8);
     out.writeInt(bytes + lengthAdjustment);
-    out.write(utf8, (size_t) bytes);
+    out.write(utf8, (size_t)bytes);
     out.writeByte(0);
     out.flush();
     return block;
@@ -67,8 +67,9 @@ TEST(State, DefaultBlockByteForByte)
 
     const auto expected = blockWithText(defaultXml);
     EXPECT_EQ(block, expected) << block.toString();
-    EXPECT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(block.getData()) + 4), block.getSize() - 9);
-    EXPECT_EQ(juce::String((const char*) block.getData(), 4), "VC2!");
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(block.getData()) + 4),
+              block.getSize() - 9);
+    EXPECT_EQ(juce::String((const char*)block.getData(), 4), "VC2!");
 }
 
 TEST(State, RoundTripOntoFreshAndSameInstance)
@@ -83,12 +84,12 @@ TEST(State, RoundTripOntoFreshAndSameInstance)
         source.getStateInformation(block);
 
         VarnockAudioProcessor restored;
-        restored.setStateInformation(block.getData(), (int) block.getSize());
+        restored.setStateInformation(block.getData(), (int)block.getSize());
         EXPECT_EQ(savedValues(restored), savedValues(source)) << block.toString();
 
         NotificationLog log;
         source.addListener(&log);
-        source.setStateInformation(block.getData(), (int) block.getSize());
+        source.setStateInformation(block.getData(), (int)block.getSize());
         source.removeListener(&log);
         EXPECT_TRUE(log.changes.empty()) << block.toString();
     }
@@ -100,9 +101,10 @@ TEST(State, OnlyDifferingParametersChangeOnceEachInOrder)
     NotificationLog log;
     processor.addListener(&log);
 
-    const auto block = blockWithText("<mypluginsettings dbEnable=\"1\" dbTypeA=\"1\" dbSoloR=\"1\" dbSide=\"0.25\" "
-                                     "dbOutput=\"0.5\" dbinvertL=\"1\" extra=\"x\"><child/>text</mypluginsettings>");
-    processor.setStateInformation(block.getData(), (int) block.getSize());
+    const auto block =
+        blockWithText("<mypluginsettings dbEnable=\"1\" dbTypeA=\"1\" dbSoloR=\"1\" dbSide=\"0.25\" "
+                      "dbOutput=\"0.5\" dbinvertL=\"1\" extra=\"x\"><child/>text</mypluginsettings>");
+    processor.setStateInformation(block.getData(), (int)block.getSize());
     processor.removeListener(&log);
 
     const std::vector<std::pair<int, float>> expected{{2, 1.0f}, {5, 1.0f}, {8, 0.25f}};
@@ -118,10 +120,10 @@ TEST(State, AttributeTextReadsAsTheFrameworkReadsNumbers)
         bool switchOn;
         float fader;
     } cases[] = {
-        {"1", true, 1.0f},       {"2", true, 1.0f},        {"-1", true, 0.0f},     {"0.5", true, 0.5f},
-        {"0", false, 0.0f},      {"0.0", false, 0.0f},     {"true", false, 0.0f},  {"yes", false, 0.0f},
-        {"", false, 0.0f},       {"  0.75abc", true, 0.75f}, {"1.5", true, 1.0f},  {"-3", true, 0.0f},
-        {"0.12345", true, 0.123f}, {"0.9996", true, 1.0f}, {"1e-3", true, 0.001f}, {"nan", false, 0.0f},
+        {"1", true, 1.0f},         {"2", true, 1.0f},          {"-1", true, 0.0f},     {"0.5", true, 0.5f},
+        {"0", false, 0.0f},        {"0.0", false, 0.0f},       {"true", false, 0.0f},  {"yes", false, 0.0f},
+        {"", false, 0.0f},         {"  0.75abc", true, 0.75f}, {"1.5", true, 1.0f},    {"-3", true, 0.0f},
+        {"0.12345", true, 0.123f}, {"0.9996", true, 1.0f},     {"1e-3", true, 0.001f}, {"nan", false, 0.0f},
     };
 
     for (const auto& c : cases)
@@ -129,9 +131,9 @@ TEST(State, AttributeTextReadsAsTheFrameworkReadsNumbers)
         VarnockAudioProcessor processor;
         processor.enableParam->setValueNotifyingHost(c.switchOn ? 0.0f : 1.0f); // so every row changes it
         processor.sideParam->setValueNotifyingHost(0.3f);
-        const auto block = blockWithText(juce::String("<MYPLUGINSETTINGS dbEnable=\"") + c.text + "\" dbSide=\""
-                                         + c.text + "\"/>");
-        processor.setStateInformation(block.getData(), (int) block.getSize());
+        const auto block = blockWithText(juce::String("<MYPLUGINSETTINGS dbEnable=\"") + c.text +
+                                         "\" dbSide=\"" + c.text + "\"/>");
+        processor.setStateInformation(block.getData(), (int)block.getSize());
         EXPECT_EQ(processor.enableParam->get(), c.switchOn) << c.text;
         EXPECT_NEAR(processor.sideParam->get(), c.fader, 1e-6) << c.text;
     }
@@ -144,9 +146,9 @@ TEST(State, EveryFailedReadingStepChangesNothing)
     {
         juce::MemoryBlock block(valid);
         for (auto [offset, byte] : edits)
-            block[(size_t) offset] = byte;
+            block[(size_t)offset] = byte;
         if (size >= 0)
-            block.setSize((size_t) size);
+            block.setSize((size_t)size);
         return block;
     };
 
@@ -156,7 +158,7 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         juce::MemoryBlock block;
         juce::MemoryOutputStream out(block, false);
         out.writeInt(0x21324356);
-        out.writeInt((int) size);
+        out.writeInt((int)size);
         out.write(bytes, size);
         out.writeByte(0);
         out.flush();
@@ -170,13 +172,15 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         const char* name;
         juce::MemoryBlock block;
     } cases[] = {
-        {"UTF-8 sequence cut by the end of the text", withRawText(truncatedSequence, sizeof truncatedSequence - 1)},
-        {"UTF-8 sequence with bad continuation bytes", withRawText(badContinuation, sizeof badContinuation - 1)},
+        {"UTF-8 sequence cut by the end of the text",
+         withRawText(truncatedSequence, sizeof truncatedSequence - 1)},
+        {"UTF-8 sequence with bad continuation bytes",
+         withRawText(badContinuation, sizeof badContinuation - 1)},
         {"empty", {}},
         {"eight bytes", withBytes({}, 8)},
         {"wrong magic", withBytes({{0, 'v'}})},
         {"zero length", blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\"/>", -30)},
-        {"negative length", withBytes({{7, (char) 0x80}})},
+        {"negative length", withBytes({{7, (char)0x80}})},
         {"length beyond the data cuts the text", withBytes({}, 30)},
         {"unterminated quote", blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1/>")},
         {"other tag", blockWithText("<OTHERSETTINGS dbTypeA=\"1\"/>")},
@@ -188,8 +192,8 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         {"document type declaring entities",
          blockWithText("<!DOCTYPE s [<!ENTITY e \"1\">]><MYPLUGINSETTINGS dbTypeA=\"&e;\"/>")},
         {"nesting deep enough to exhaust a recursive parser",
-         blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">" + juce::String::repeatedString("<a>", 200000)
-                       + "</MYPLUGINSETTINGS>")},
+         blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">" + juce::String::repeatedString("<a>", 200000) +
+                       "</MYPLUGINSETTINGS>")},
     };
 
     for (const auto& c : cases)
@@ -198,7 +202,7 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         NotificationLog log;
         processor.addListener(&log);
         const auto before = values(processor);
-        processor.setStateInformation(c.block.getData(), (int) c.block.getSize());
+        processor.setStateInformation(c.block.getData(), (int)c.block.getSize());
         processor.removeListener(&log);
         EXPECT_EQ(values(processor), before) << c.name;
         EXPECT_TRUE(log.changes.empty()) << c.name;
@@ -207,6 +211,6 @@ TEST(State, EveryFailedReadingStepChangesNothing)
     // A declared length beyond the data still reads when what is there parses.
     auto longer = blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\"/>", 1000);
     VarnockAudioProcessor processor;
-    processor.setStateInformation(longer.getData(), (int) longer.getSize());
+    processor.setStateInformation(longer.getData(), (int)longer.getSize());
     EXPECT_TRUE(processor.typeAParam->get());
 }

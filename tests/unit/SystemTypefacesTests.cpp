@@ -11,7 +11,9 @@ TEST(SystemTypefaces, NamedTypefaceOrAnInstalledOneCoveringTheLanguage)
         const char* tag;
         const char* named;
         const char* language;
-    } cases[] = {{"zh-Hant", "PingFang SC", "zh-cn"}, {"zh-CN", "PingFang SC", "zh-cn"}, {"ja-JP", "Arial Unicode MS", "ja"},
+    } cases[] = {{"zh-Hant", "PingFang SC", "zh-cn"},
+                 {"zh-CN", "PingFang SC", "zh-cn"},
+                 {"ja-JP", "Arial Unicode MS", "ja"},
                  {"ja", "Arial Unicode MS", "ja"}};
 
     const auto installed = juce::Font::findAllTypefaceNames();

@@ -39,10 +39,8 @@ TEST(UpdateCheck, OnlyStatus202MeansANewerVersion)
         int redirects;
         bool expected;
     } cases[] = {
-        {202, Behaviour::answer, 0, true},
-        {200, Behaviour::answer, 0, false},
-        {404, Behaviour::answer, 0, false},
-        {500, Behaviour::answer, 0, false},
+        {202, Behaviour::answer, 0, true},         {200, Behaviour::answer, 0, false},
+        {404, Behaviour::answer, 0, false},        {500, Behaviour::answer, 0, false},
         {202, Behaviour::redirectChain, 5, true},  // five redirects are followed
         {202, Behaviour::redirectChain, 6, false}, // the sixth is not
     };

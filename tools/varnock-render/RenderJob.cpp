@@ -14,11 +14,11 @@ constexpr double progressThresholdSeconds = 10.0;
 bool parseUnitValue(const juce::String& text, float& value)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly("0123456789.+-eE"))
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789.+-eE"))
         return false;
 
     const double parsed = trimmed.getDoubleValue();
-    if (! (parsed >= 0.0 && parsed <= 1.0))
+    if (!(parsed >= 0.0 && parsed <= 1.0))
         return false;
 
     value = static_cast<float>(parsed);
@@ -42,7 +42,7 @@ public:
 
     void update(juce::int64 done, juce::int64 total)
     {
-        if (! shown || total <= 0)
+        if (!shown || total <= 0)
             return;
 
         const int percent = static_cast<int>(done * 100 / total);
@@ -90,11 +90,11 @@ std::optional<RenderJob> RenderJob::parse(const juce::StringArray& arguments, ju
 
             if (argument == "--block")
             {
-                if (! value.containsOnly("0123456789") || value.isEmpty() || value.getIntValue() < 1
-                    || value.length() > 6 || value.getIntValue() > maxBlockSize)
+                if (!value.containsOnly("0123456789") || value.isEmpty() || value.getIntValue() < 1 ||
+                    value.length() > 6 || value.getIntValue() > maxBlockSize)
                 {
-                    error = "block size must be a whole number from 1 to " + juce::String(maxBlockSize)
-                            + ": " + value;
+                    error = "block size must be a whole number from 1 to " + juce::String(maxBlockSize) +
+                            ": " + value;
                     return std::nullopt;
                 }
                 job.blockSize = value.getIntValue();
@@ -104,15 +104,15 @@ std::optional<RenderJob> RenderJob::parse(const juce::StringArray& arguments, ju
             const auto id = value.upToFirstOccurrenceOf("=", false, false);
             Setting setting{id, 0.0f};
 
-            if (! value.contains("=") || id.isEmpty())
+            if (!value.contains("=") || id.isEmpty())
             {
                 error = "--set takes ID=VALUE: " + value;
                 return std::nullopt;
             }
-            if (! parseUnitValue(value.fromFirstOccurrenceOf("=", false, false), setting.value))
+            if (!parseUnitValue(value.fromFirstOccurrenceOf("=", false, false), setting.value))
             {
-                error = "value for " + id + " must be a number from 0 to 1: "
-                        + value.fromFirstOccurrenceOf("=", false, false);
+                error = "value for " + id +
+                        " must be a number from 0 to 1: " + value.fromFirstOccurrenceOf("=", false, false);
                 return std::nullopt;
             }
             job.settings.push_back(setting);
@@ -154,7 +154,7 @@ juce::String render(const RenderJob& job, bool showProgress)
         if (varnock::findParameterById(processor, setting.parameterId) == nullptr)
             return "unknown parameter " + setting.parameterId;
 
-    if (! job.input.existsAsFile())
+    if (!job.input.existsAsFile())
         return "cannot read " + job.input.getFullPathName() + ": no such file";
 
     juce::AudioFormatManager formats;
@@ -172,7 +172,7 @@ juce::String render(const RenderJob& job, bool showProgress)
     juce::AudioProcessor::BusesLayout buses;
     buses.inputBuses.add(layout);
     buses.outputBuses.add(layout);
-    if (! processor.setBusesLayout(buses))
+    if (!processor.setBusesLayout(buses))
         return "the processor refused a " + juce::String(channels) + "-channel layout";
 
     for (const auto& setting : job.settings)
@@ -185,8 +185,8 @@ juce::String render(const RenderJob& job, bool showProgress)
         return "cannot write " + job.output.getFullPathName();
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), reader->sampleRate, static_cast<unsigned int>(channels), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+        stream.get(), reader->sampleRate, static_cast<unsigned int>(channels), 32, {}, 0));
     if (writer == nullptr)
     {
         stream.reset();
@@ -200,12 +200,14 @@ juce::String render(const RenderJob& job, bool showProgress)
 
     juce::AudioBuffer<float> block(channels, job.blockSize);
     juce::MidiBuffer midi;
-    ProgressBar progress(showProgress && reader->lengthInSamples > reader->sampleRate * progressThresholdSeconds);
+    ProgressBar progress(showProgress &&
+                         reader->lengthInSamples > reader->sampleRate * progressThresholdSeconds);
 
     bool ok = true;
     for (juce::int64 position = 0; position < reader->lengthInSamples && ok; position += job.blockSize)
     {
-        const auto length = static_cast<int>(juce::jmin<juce::int64>(job.blockSize, reader->lengthInSamples - position));
+        const auto length =
+            static_cast<int>(juce::jmin<juce::int64>(job.blockSize, reader->lengthInSamples - position));
         block.setSize(channels, length, false, false, true);
         ok = reader->read(&block, 0, length, position, true, true);
         processor.processBlock(block, midi);
@@ -217,7 +219,7 @@ juce::String render(const RenderJob& job, bool showProgress)
     ok = writer->flush() && ok;
     writer.reset();
 
-    if (! ok || ! temporary.moveFileTo(job.output))
+    if (!ok || !temporary.moveFileTo(job.output))
     {
         temporary.deleteFile();
         return "failed writing " + job.output.getFullPathName();

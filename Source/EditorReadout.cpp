@@ -3,8 +3,8 @@
 // all reach the screen through the tick, and nothing it sets is sent back to the host.
 #include "PluginEditor.h"
 
+#include "Artwork.h"
 #include "ArtworkCells.h"
-#include "BinaryData.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,16 +13,6 @@
 
 namespace
 {
-
-juce::Image digitStrip()
-{
-    return juce::ImageCache::getFromMemory(BinaryData::temp9, BinaryData::temp9Size);
-}
-
-juce::Image decimalPoint()
-{
-    return juce::ImageCache::getFromMemory(BinaryData::temp4, BinaryData::temp4Size);
-}
 
 bool isOn(const juce::AudioProcessorParameter* parameter)
 {
@@ -116,8 +106,8 @@ void VarnockAudioProcessorEditor::setNumberDisplay(juce::Graphics& g, int x, int
     if (length == 0)
         return;
 
-    const int digitWidth = digitStrip().getWidth();
-    const int pointWidth = decimalPoint().getWidth();
+    const int digitWidth = artwork::digitStrip().getWidth();
+    const int pointWidth = artwork::decimalPoint().getWidth();
 
     // Right-aligned on the cell grid; a decimal point takes only its own width, so a text holding
     // one ends short of the field's right edge.
@@ -134,11 +124,11 @@ void VarnockAudioProcessorEditor::drawNum(juce::Graphics& g, int x, int y, juce:
 {
     if (character == '.')
     {
-        g.drawImageAt(decimalPoint(), x, y);
+        g.drawImageAt(artwork::decimalPoint(), x, y);
         return;
     }
 
-    const auto strip = digitStrip();
+    const auto strip = artwork::digitStrip();
     const auto source = artwork::digitSource(strip, character);
     g.drawImage(strip, x, y, source.getWidth(), source.getHeight(), source.getX(), source.getY(),
                 source.getWidth(), source.getHeight());

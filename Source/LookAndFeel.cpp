@@ -1,5 +1,5 @@
 #include "LookAndFeel.h"
-#include "BinaryData.h"
+#include "Artwork.h"
 
 namespace
 {
@@ -63,7 +63,7 @@ void CustomLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int x, int y, i
         return;
     }
 
-    const auto cap = juce::ImageCache::getFromMemory(BinaryData::temp10, BinaryData::temp10Size);
+    const auto cap = artwork::faderCap();
     const auto half = (float)(cap.getHeight() / 2);
 
     // Maps the framework's thumb positions onto the slot so that the cap never leaves the fader.

@@ -1,7 +1,7 @@
 #include "PluginEditor.h"
 
+#include "Artwork.h"
 #include "ArtworkCells.h"
-#include "BinaryData.h"
 #include "PreferredLanguages.h"
 #include "SystemTypefaces.h"
 
@@ -11,48 +11,6 @@ namespace
 constexpr int editorWidth = 960;
 constexpr int editorHeight = 512;
 constexpr int faderHeight = 264;
-
-juce::Image artworkImage(const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory(data, size);
-}
-
-juce::Image backgroundArtwork()
-{
-    return artworkImage(BinaryData::temp1, BinaryData::temp1Size);
-}
-juce::Image enableArtwork()
-{
-    return artworkImage(BinaryData::temp5, BinaryData::temp5Size);
-}
-juce::Image invertArtwork()
-{
-    return artworkImage(BinaryData::temp6, BinaryData::temp6Size);
-}
-juce::Image logoArtwork()
-{
-    return artworkImage(BinaryData::temp7, BinaryData::temp7Size);
-}
-juce::Image normalArtwork()
-{
-    return artworkImage(BinaryData::temp8, BinaryData::temp8Size);
-}
-juce::Image faderCapArtwork()
-{
-    return artworkImage(BinaryData::temp10, BinaryData::temp10Size);
-}
-juce::Image soloArtwork()
-{
-    return artworkImage(BinaryData::temp11, BinaryData::temp11Size);
-}
-juce::Image typeAArtwork()
-{
-    return artworkImage(BinaryData::temp12, BinaryData::temp12Size);
-}
-juce::Image typeNArtwork()
-{
-    return artworkImage(BinaryData::temp13, BinaryData::temp13Size);
-}
 
 // A toggle button covers one cell of its two-state strip.
 void placeOverCell(juce::Component* control, const juce::Image& strip, int x, int y)
@@ -204,7 +162,7 @@ VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& 
     noticeButton.setVisible(false);
     // The image is never shown (the look-and-feel draws the mark), but an image button asks its
     // look-and-feel to draw only while it holds a valid image.
-    const auto logo = logoArtwork();
+    const auto logo = artwork::logo();
     noticeButton.setImages(false, false, false, logo, 1.0f, {}, logo, 1.0f, {}, logo, 1.0f, {}, 0.0f);
 
     // The first composite shows readouts that already match the parameters.
@@ -247,19 +205,19 @@ void VarnockAudioProcessorEditor::paint(juce::Graphics& g)
 
 void VarnockAudioProcessorEditor::resized()
 {
-    const auto logo = logoArtwork();
+    const auto logo = artwork::logo();
     logoButton.setBounds(614, 12, logo.getWidth(), logo.getHeight());
 
-    placeOverCell(enableButton.get(), enableArtwork(), 21, 17);
-    placeOverCell(normalButton.get(), normalArtwork(), 150, 17);
-    placeOverCell(typeAButton.get(), typeAArtwork(), 264, 17);
-    placeOverCell(typeNButton.get(), typeNArtwork(), 377, 17);
-    placeOverCell(soloLButton.get(), soloArtwork(), 137, 176);
-    placeOverCell(soloRButton.get(), soloArtwork(), 386, 176);
-    placeOverCell(invertLButton.get(), invertArtwork(), 137, 340);
-    placeOverCell(invertRButton.get(), invertArtwork(), 386, 340);
+    placeOverCell(enableButton.get(), artwork::enableKey(), 21, 17);
+    placeOverCell(normalButton.get(), artwork::normalKey(), 150, 17);
+    placeOverCell(typeAButton.get(), artwork::typeAKey(), 264, 17);
+    placeOverCell(typeNButton.get(), artwork::typeNKey(), 377, 17);
+    placeOverCell(soloLButton.get(), artwork::soloPad(), 137, 176);
+    placeOverCell(soloRButton.get(), artwork::soloPad(), 386, 176);
+    placeOverCell(invertLButton.get(), artwork::invertPad(), 137, 340);
+    placeOverCell(invertRButton.get(), artwork::invertPad(), 386, 340);
 
-    const int faderWidth = faderCapArtwork().getWidth();
+    const int faderWidth = artwork::faderCap().getWidth();
     if (sideSlider != nullptr)
         sideSlider->setBounds(692, 142, faderWidth, faderHeight);
     if (outputSlider != nullptr)
@@ -274,17 +232,17 @@ void VarnockAudioProcessorEditor::drawBG()
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
 
     // Opaque and full size: nothing of the previous rendering survives.
-    g.drawImageAt(backgroundArtwork(), 0, 0);
-    g.drawImageAt(logoArtwork(), 614, 12);
+    g.drawImageAt(artwork::background(), 0, 0);
+    g.drawImageAt(artwork::logo(), 614, 12);
 
-    drawLamp(g, enableArtwork(), enableButton.get(), 21, 17);
-    drawLamp(g, normalArtwork(), normalButton.get(), 150, 17);
-    drawLamp(g, typeAArtwork(), typeAButton.get(), 264, 17);
-    drawLamp(g, typeNArtwork(), typeNButton.get(), 377, 17);
-    drawLamp(g, soloArtwork(), soloLButton.get(), 137, 176);
-    drawLamp(g, soloArtwork(), soloRButton.get(), 386, 176);
-    drawLamp(g, invertArtwork(), invertLButton.get(), 137, 340);
-    drawLamp(g, invertArtwork(), invertRButton.get(), 386, 340);
+    drawLamp(g, artwork::enableKey(), enableButton.get(), 21, 17);
+    drawLamp(g, artwork::normalKey(), normalButton.get(), 150, 17);
+    drawLamp(g, artwork::typeAKey(), typeAButton.get(), 264, 17);
+    drawLamp(g, artwork::typeNKey(), typeNButton.get(), 377, 17);
+    drawLamp(g, artwork::soloPad(), soloLButton.get(), 137, 176);
+    drawLamp(g, artwork::soloPad(), soloRButton.get(), 386, 176);
+    drawLamp(g, artwork::invertPad(), invertLButton.get(), 137, 340);
+    drawLamp(g, artwork::invertPad(), invertRButton.get(), 386, 340);
 
     setNumberDisplay(g, 693, 463, true, 3, sideDisplayValue);
     setNumberDisplay(g, 800, 463, false, 5, outputDisplayValue);

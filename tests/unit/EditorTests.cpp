@@ -1,6 +1,7 @@
 // The editor in-process: its layout and composite, what its controls send to the host, how the
 // timer brings parameters back to the screen, and what opening and closing it leaves behind.
 // Tests that need the editor on screen put it on the desktop and are skipped without an X display.
+#include "Artwork.h"
 #include "ArtworkCells.h"
 #include "BinaryData.h"
 #include "EditorProbe.h"
@@ -19,28 +20,6 @@
 
 namespace
 {
-
-juce::Image image(const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory(data, size);
-}
-
-juce::Image background()
-{
-    return image(BinaryData::temp1, BinaryData::temp1Size);
-}
-juce::Image decimalPoint()
-{
-    return image(BinaryData::temp4, BinaryData::temp4Size);
-}
-juce::Image logo()
-{
-    return image(BinaryData::temp7, BinaryData::temp7Size);
-}
-juce::Image digits()
-{
-    return image(BinaryData::temp9, BinaryData::temp9Size);
-}
 
 bool haveDisplay()
 {
@@ -164,9 +143,9 @@ const Lamp lamps[] = {
 // The panel with one lamp drawn in the given state over the background, as it must look there.
 bool lampShows(const juce::Image& composite, const Lamp& lamp, bool lit)
 {
-    const auto strip = image(lamp.data, lamp.size);
+    const auto strip = artwork::fetch(lamp.data, lamp.size);
     const auto cell = artwork::twoStateSource(strip, lit);
-    auto expected = background().createCopy();
+    auto expected = artwork::background().createCopy();
     {
         juce::Graphics g(expected);
         g.drawImage(strip, lamp.at.x, lamp.at.y, cell.getWidth(), cell.getHeight(), cell.getX(), cell.getY(),
@@ -189,12 +168,12 @@ juce::Image expectedReadout(juce::Image base, int y, const std::string& text,
 {
     auto expected = base.createCopy();
     juce::Graphics g(expected);
-    const auto strip = digits();
+    const auto strip = artwork::digitStrip();
     for (size_t i = 0; i < text.size(); ++i)
     {
         if (text[i] == '.')
         {
-            g.drawImageAt(decimalPoint(), positions[i], y);
+            g.drawImageAt(artwork::decimalPoint(), positions[i], y);
             continue;
         }
         const auto cell = artwork::digitSource(strip, (juce::juce_wchar)text[i]);
@@ -342,8 +321,8 @@ TEST(EditorComposite, FirstCompositeLightsEnableOnlyWhateverTheParameters)
         EXPECT_EQ(litLamps(composite), "10000000");
 
         // Nothing but the logo over the background in the hotspot's rectangle.
-        auto withLogo = background().createCopy();
-        juce::Graphics(withLogo).drawImageAt(logo(), 614, 12);
+        auto withLogo = artwork::background().createCopy();
+        juce::Graphics(withLogo).drawImageAt(artwork::logo(), 614, 12);
         EXPECT_TRUE(sameRegion(composite, withLogo, {614, 12, 331, 56}));
     }
 }
@@ -996,7 +975,7 @@ TEST(EditorReadout, PanelShowsTheReadoutsOfTheParameters)
         const bool side = std::string(c.id) == "dbSide";
         const auto field =
             side ? juce::Rectangle<int>(693, 463, 48, 22) : juce::Rectangle<int>(800, 463, 80, 22);
-        const auto expected = expectedReadout(background(), 463, c.text, c.positions);
+        const auto expected = expectedReadout(artwork::background(), 463, c.text, c.positions);
         EXPECT_TRUE(sameRegion(EditorProbe::composite(*editor), expected, field));
     }
 }

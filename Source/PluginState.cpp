@@ -4,6 +4,8 @@
 #include "Numerics.h"
 #include "PluginProcessor.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr const char* stateTag = "MYPLUGINSETTINGS";
@@ -15,10 +17,102 @@ constexpr int headerSize = 8;
 // the depth; our own text has two.
 constexpr std::ptrdiff_t maxMarkupCount = 512;
 
+// The framework reads a number's exponent into an int without a bound, which is undefined
+// behaviour once the digits exceed its range. Any exponent of ten or more significant digits already
+// means infinity or zero, so such a digit run is read as this one instead, which reads the same.
+constexpr const char* longestExponent = "999999999";
+
+/** The text with an over-long exponent digit run of its leading number shortened. */
+juce::String withBoundedExponent(const juce::String& text)
+{
+    auto c = text.getCharPointer();
+    int index = 0; // in characters, as the string's editing functions count
+    const auto skipIf = [&](bool condition)
+    {
+        if (condition)
+        {
+            ++c;
+            ++index;
+        }
+        return condition;
+    };
+
+    while (skipIf(c.isWhitespace()))
+    {
+    }
+    skipIf(*c == '-' || *c == '+');
+
+    for (bool point = false; c.isDigit() || (!point && *c == '.');)
+    {
+        point = point || *c == '.';
+        skipIf(true);
+    }
+
+    if (!skipIf(*c == 'e' || *c == 'E'))
+        return text;
+    skipIf(*c == '-' || *c == '+');
+
+    const int digitsStart = index;
+    int significantDigits = 0;
+    for (; c.isDigit(); skipIf(true))
+        if (significantDigits > 0 || *c != '0')
+            ++significantDigits;
+
+    if (significantDigits <= static_cast<int>(std::strlen(longestExponent)))
+        return text;
+
+    return text.replaceSection(digitsStart, index - digitsStart, longestExponent);
+}
+
+/** Well-formed UTF-8 in the strict sense: no overlong forms, no surrogates, nothing past U+10FFFF.
+    The framework's own check lets overlong forms through, and its strings then size a copy by
+    the decoded characters but copy the longer raw bytes, writing past the copy. */
+bool isStrictUtf8(const unsigned char* text, size_t length)
+{
+    for (size_t i = 0; i < length;)
+    {
+        const auto lead = text[i];
+        size_t continuations = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+
+        if (lead < 0x80)
+            continuations = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            continuations = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            continuations = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;  // overlong below U+0800
+            high = lead == 0xed ? 0x9f : 0xbf; // surrogates
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            continuations = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;  // overlong below U+10000
+            high = lead == 0xf4 ? 0x8f : 0xbf; // past U+10FFFF
+        }
+        else
+            return false;
+
+        if (length - i <= continuations)
+            return false;
+
+        for (size_t k = 1; k <= continuations; ++k)
+        {
+            const auto byte = text[i + k];
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xbf))
+                return false;
+        }
+
+        i += continuations + 1;
+    }
+    return true;
+}
+
 /** The framework's string-to-double rule; a NaN reading counts as text without a number. */
 double readNumber(const juce::String& text)
 {
-    const double value = text.getDoubleValue();
+    const double value = withBoundedExponent(text).getDoubleValue();
     return std::isnan(value) ? 0.0 : value;
 }
 
@@ -50,7 +144,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
 
     // The framework's UTF-8 decoding trusts every lead byte and would step past the end of a
     // truncated sequence: text that is not valid UTF-8 is refused like text that does not parse.
-    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
+    if (!isStrictUtf8(reinterpret_cast<const unsigned char*>(text), length))
         return nullptr;
 
     const auto xmlText = juce::String::fromUTF8(text, static_cast<int>(length));
@@ -65,6 +159,12 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
     // an element, and expands entities a DOCTYPE may declare. A state holds none of these beyond
     // its XML declaration, so text with "<!" or a further "<?" is refused before parsing.
     if (bodyAfterDeclaration(xmlText).contains("<?") || xmlText.contains("<!"))
+        return nullptr;
+
+    // The parser steps one character past a character reference that is cut off by the end of the
+    // text, reading beyond it. Every reference needs its closing ';', so one after the last ';' is
+    // refused.
+    if (xmlText.lastIndexOf("&#") > xmlText.lastIndexOfChar(';'))
         return nullptr;
 
     auto xml = juce::XmlDocument::parse(xmlText);

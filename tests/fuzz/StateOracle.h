@@ -26,6 +26,28 @@ struct Reading
     std::unique_ptr<juce::XmlElement> element; // set when accepted
 };
 
+/** Strict UTF-8, judged by decoding: every character must take exactly as many bytes as its
+    shortest encoding, and be neither a surrogate nor beyond U+10FFFF. */
+inline bool isStrictUtf8(const char* text, size_t length)
+{
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
+        return false;
+
+    juce::CharPointer_UTF8 c(text);
+    size_t bytes = 0;
+    while (bytes < length)
+    {
+        const auto before = c.getAddress();
+        const auto character = c.getAndAdvance();
+        const auto used = static_cast<size_t>(c.getAddress() - before);
+        if (used != juce::CharPointer_UTF8::getBytesRequiredFor(character) ||
+            (character >= 0xd800 && character <= 0xdfff) || character > 0x10ffff)
+            return false;
+        bytes += used;
+    }
+    return bytes == length;
+}
+
 inline Reading readBlock(const std::uint8_t* data, size_t size)
 {
     Reading reading;
@@ -42,7 +64,7 @@ inline Reading readBlock(const std::uint8_t* data, size_t size)
     const auto available = std::min(static_cast<size_t>(declared), size - 8);
     const auto length = strnlen(text, available);
 
-    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)))
+    if (!isStrictUtf8(text, length))
         return reading; // not UTF-8: refused like text that does not parse
 
     const auto decoded = juce::String::fromUTF8(text, static_cast<int>(length));
@@ -58,6 +80,10 @@ inline Reading readBlock(const std::uint8_t* data, size_t size)
     const auto body =
         trimmed.startsWith("<?xml") ? trimmed.fromFirstOccurrenceOf("?>", false, false) : trimmed;
     if (body.contains("<?") || decoded.contains("<!"))
+        return reading;
+
+    // A character reference without a ';' after it is refused: the parser reads past the text.
+    if (decoded.lastIndexOf("&#") > decoded.lastIndexOfChar(';'))
         return reading;
 
     auto element = juce::XmlDocument::parse(decoded);

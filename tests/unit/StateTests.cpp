@@ -120,10 +120,29 @@ TEST(State, AttributeTextReadsAsTheFrameworkReadsNumbers)
         bool switchOn;
         float fader;
     } cases[] = {
-        {"1", true, 1.0f},         {"2", true, 1.0f},          {"-1", true, 0.0f},     {"0.5", true, 0.5f},
-        {"0", false, 0.0f},        {"0.0", false, 0.0f},       {"true", false, 0.0f},  {"yes", false, 0.0f},
-        {"", false, 0.0f},         {"  0.75abc", true, 0.75f}, {"1.5", true, 1.0f},    {"-3", true, 0.0f},
-        {"0.12345", true, 0.123f}, {"0.9996", true, 1.0f},     {"1e-3", true, 0.001f}, {"nan", false, 0.0f},
+        {"1", true, 1.0f},
+        {"2", true, 1.0f},
+        {"-1", true, 0.0f},
+        {"0.5", true, 0.5f},
+        {"0", false, 0.0f},
+        {"0.0", false, 0.0f},
+        {"true", false, 0.0f},
+        {"yes", false, 0.0f},
+        {"", false, 0.0f},
+        {"  0.75abc", true, 0.75f},
+        {"1.5", true, 1.0f},
+        {"-3", true, 0.0f},
+        {"0.12345", true, 0.123f},
+        {"0.9996", true, 1.0f},
+        {"1e-3", true, 0.001f},
+        {"nan", false, 0.0f},
+        // Exponents too long for the framework's int: read as the infinity or zero they mean.
+        {"1e99999999999", true, 1.0f},
+        {"1e-99999999999", false, 0.0f},
+        {"000e0003397464870000481605", true, 1.0f},
+        {"0.5E+00000000000000000000000000", true, 0.5f},
+        {"-2.5e000000000000000000000007", true, 0.0f},
+        {"&#48;.&#x35;", true, 0.5f}, // character references read as their characters
     };
 
     for (const auto& c : cases)
@@ -166,6 +185,10 @@ TEST(State, EveryFailedReadingStepChangesNothing)
     };
     const char truncatedSequence[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xe3";
     const char badContinuation[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xe3\x41\x41\"/>";
+    const char overlong[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xe0\x9b\x9d\"/>";
+    const char surrogate[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xed\xa0\x80\"/>";
+    const char beyondUnicode[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xf4\x90\x80\x80\"/>";
+    const char wellFormed[] = "<MYPLUGINSETTINGS dbTypeA=\"1\" x=\"\xc3\xbc\xe2\x82\xac\xf0\x9f\x8e\xb5\"/>";
 
     const struct
     {
@@ -176,6 +199,9 @@ TEST(State, EveryFailedReadingStepChangesNothing)
          withRawText(truncatedSequence, sizeof truncatedSequence - 1)},
         {"UTF-8 sequence with bad continuation bytes",
          withRawText(badContinuation, sizeof badContinuation - 1)},
+        {"overlong UTF-8 form", withRawText(overlong, sizeof overlong - 1)},
+        {"UTF-8 encoded surrogate", withRawText(surrogate, sizeof surrogate - 1)},
+        {"UTF-8 beyond U+10FFFF", withRawText(beyondUnicode, sizeof beyondUnicode - 1)},
         {"empty", {}},
         {"eight bytes", withBytes({}, 8)},
         {"wrong magic", withBytes({{0, 'v'}})},
@@ -194,6 +220,8 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         {"nesting deep enough to exhaust a recursive parser",
          blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">" + juce::String::repeatedString("<a>", 200000) +
                        "</MYPLUGINSETTINGS>")},
+        {"character reference cut off by the end of the text",
+         blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">&#x4")},
     };
 
     for (const auto& c : cases)
@@ -208,9 +236,13 @@ TEST(State, EveryFailedReadingStepChangesNothing)
         EXPECT_TRUE(log.changes.empty()) << c.name;
     }
 
-    // A declared length beyond the data still reads when what is there parses.
-    auto longer = blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\"/>", 1000);
-    VarnockAudioProcessor processor;
-    processor.setStateInformation(longer.getData(), (int)longer.getSize());
-    EXPECT_TRUE(processor.typeAParam->get());
+    // A declared length beyond the data still reads when what is there parses, and so does text
+    // with well-formed characters of two, three and four bytes.
+    for (const auto& block : {blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\"/>", 1000),
+                              withRawText(wellFormed, sizeof wellFormed - 1)})
+    {
+        VarnockAudioProcessor processor;
+        processor.setStateInformation(block.getData(), (int)block.getSize());
+        EXPECT_TRUE(processor.typeAParam->get());
+    }
 }

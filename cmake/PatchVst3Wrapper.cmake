@@ -1,24 +1,34 @@
-# JUCE 7's VST3 wrapper reads a corrupt state from the host out of bounds (see
-# patches/juce7-vst3-state-bounds.patch). Against JUCE 7 the plug-in compiles a mended copy of the
-# wrapper instead of the installed one; JUCE 8 rewrote that code and is used as it is.
+# JUCE 7's VST3 wrapper needs two changes, kept as patches on a copy of the module in the build tree:
+#   patches/juce7-vst3-state-bounds.patch         a corrupt state from the host is read out of bounds
+#   patches/juce7-vst3-compatibility-class.patch  the factory's third class, which JUCE 7 lacks
+# Against JUCE 7 the plug-in compiles the patched copy instead of the installed wrapper; JUCE 8
+# rewrote that code and is used as it is.
 #
-# varnock_vst3_client: the VST3 wrapper interface target to link (mended or JUCE's own). The fuzzers
+# varnock_vst3_client: the VST3 wrapper interface target to link (patched or JUCE's own). The fuzzers
 # link it too, so they exercise exactly the wrapper the plug-in ships.
 include_guard(GLOBAL)
 
-set(VARNOCK_VST3_PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-state-bounds.patch")
-
-# Off only to reproduce the fault, for example to check that the state tests still catch it.
+# Off only to reproduce the state fault, for example to check that the state tests still catch it.
 option(VARNOCK_MEND_VST3_WRAPPER "Build JUCE 7's VST3 wrapper with the state bounds checks" ON)
 
-# Copies juce_audio_plugin_client into the build tree and applies the patch, once per patch version.
+set(VARNOCK_VST3_PATCHES "")
+if(VARNOCK_MEND_VST3_WRAPPER)
+    list(APPEND VARNOCK_VST3_PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-state-bounds.patch")
+endif()
+list(APPEND VARNOCK_VST3_PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-compatibility-class.patch")
+
+# Copies juce_audio_plugin_client into the build tree and applies the patches, once per set of patches.
 function(_varnock_patch_client_module out_module)
     get_target_property(module_root juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(root "${CMAKE_BINARY_DIR}/juce7-mended")
     set(module "${root}/juce_audio_plugin_client")
     set(stamp "${root}/patch.sha256")
-    file(SHA256 "${VARNOCK_VST3_PATCH}" patch_hash)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VARNOCK_VST3_PATCH}")
+    set(patch_hash "")
+    foreach(patch IN LISTS VARNOCK_VST3_PATCHES)
+        file(SHA256 "${patch}" hash)
+        string(APPEND patch_hash "${hash};")
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VARNOCK_VST3_PATCHES})
 
     set(applied "")
     if(EXISTS "${stamp}")
@@ -36,15 +46,17 @@ function(_varnock_patch_client_module out_module)
         string(REPLACE "\r\n" "\n" text "${text}")
         file(WRITE "${wrapper}" "${text}")
 
-        execute_process(
-            COMMAND "${VARNOCK_PATCH_TOOL}" -p1 --batch --forward --input "${VARNOCK_VST3_PATCH}"
-            WORKING_DIRECTORY "${module}"
-            RESULT_VARIABLE result
-            OUTPUT_VARIABLE output
-            ERROR_VARIABLE output)
-        if(NOT result EQUAL 0)
-            message(FATAL_ERROR "Could not mend the JUCE ${VARNOCK_JUCE_VERSION} VST3 wrapper:\n${output}")
-        endif()
+        foreach(patch IN LISTS VARNOCK_VST3_PATCHES)
+            execute_process(
+                COMMAND "${VARNOCK_PATCH_TOOL}" -p1 --batch --forward --input "${patch}"
+                WORKING_DIRECTORY "${module}"
+                RESULT_VARIABLE result
+                OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
+            if(NOT result EQUAL 0)
+                message(FATAL_ERROR "Could not apply ${patch} to the JUCE ${VARNOCK_JUCE_VERSION} VST3 wrapper:\n${output}")
+            endif()
+        endforeach()
         file(WRITE "${stamp}" "${module_root}:${patch_hash}")
     endif()
 
@@ -54,13 +66,13 @@ endfunction()
 function(_varnock_add_vst3_client)
     add_library(varnock_vst3_client INTERFACE)
 
-    if(NOT VARNOCK_MEND_VST3_WRAPPER OR NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
+    if(NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
         target_link_libraries(varnock_vst3_client INTERFACE juce::juce_audio_plugin_client_VST3)
         return()
     endif()
 
     _varnock_patch_client_module(module)
-    message(STATUS "Varnock: VST3 wrapper mended for JUCE ${VARNOCK_JUCE_VERSION} in ${module}")
+    message(STATUS "Varnock: VST3 wrapper patched for JUCE ${VARNOCK_JUCE_VERSION} in ${module}")
 
     # JUCE's wrapper target with its sources taken from the copy; everything else it carries is copied.
     get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
@@ -94,13 +106,13 @@ function(varnock_link_vst3_client target)
     endif()
 endfunction()
 
-# Makes a plug-in's VST3 target (from juce_add_plugin) compile the mended wrapper in place of
+# Makes a plug-in's VST3 target (from juce_add_plugin) compile the patched wrapper in place of
 # juce::juce_audio_plugin_client_VST3.
 function(varnock_use_mended_vst3_wrapper vst3_target)
     if(NOT TARGET varnock_vst3_client)
         _varnock_add_vst3_client()
     endif()
-    if(NOT VARNOCK_MEND_VST3_WRAPPER OR NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
+    if(NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
         return()
     endif()
 

@@ -69,6 +69,15 @@ juce::MemoryBlock wrapInContainer(const juce::MemoryBlock& state)
 }
 
 constexpr size_t containerHeaderSize = 16 + 160;
+
+// The compatibility class's interface, from VST3 SDKs later than the one bundled with the framework.
+constexpr const char* compatibilityClass = "Plugin Compatibility Class";
+class IPluginCompatibility : public FUnknown
+{
+public:
+    virtual tresult PLUGIN_API getCompatibilityJSON(IBStream* stream) = 0;
+};
+const TUID compatibilityInterface = INLINE_UID(0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
 } // namespace
 
 TEST(Identity, FactoryAndClassesPublishTheProduct)
@@ -87,17 +96,25 @@ TEST(Identity, FactoryAndClassesPublishTheProduct)
     FUnknownPtr<IPluginFactory2> factory2(factory);
     ASSERT_TRUE(factory2);
 
-    const char* categories[] = {kVstAudioEffectClass, kVstComponentControllerClass};
-    ASSERT_GE(factory->countClasses(), 2);
-    for (int32 i = 0; i < 2; ++i)
+    const struct
+    {
+        const char* category;
+        const char* subCategories;
+    } classes[] = {
+        {kVstAudioEffectClass, "Fx"},
+        {kVstComponentControllerClass, "Fx"},
+        {compatibilityClass, ""},
+    };
+    ASSERT_EQ(factory->countClasses(), 3);
+    for (int32 i = 0; i < 3; ++i)
     {
         PClassInfo2 classInfo{};
         ASSERT_EQ(factory2->getClassInfo2(i, &classInfo), kResultOk);
-        EXPECT_STREQ(classInfo.category, categories[i]);
+        EXPECT_STREQ(classInfo.category, classes[i].category);
+        EXPECT_STREQ(classInfo.subCategories, classes[i].subCategories);
         EXPECT_STREQ(classInfo.name, "Varnock");
         EXPECT_STREQ(classInfo.vendor, "BRELT-AUDIO");
         EXPECT_STREQ(classInfo.version, "1.0.4");
-        EXPECT_STREQ(classInfo.subCategories, "Fx");
         EXPECT_EQ(classInfo.classFlags, 0u);
         EXPECT_EQ(classInfo.cardinality, PClassInfo::kManyInstances);
     }
@@ -126,6 +143,7 @@ TEST(Identity, ClassIdentifiersStayTheSameFromBuildToBuild)
     } expected[] = {
         {kVstAudioEffectClass, "565354517672747661726E6F636B0000"},
         {kVstComponentControllerClass, "565345517672747661726E6F636B0000"},
+        {compatibilityClass, "ABCDEF01C0DEF00D4D616E7551767274"},
     };
 
     for (const auto& e : expected)
@@ -134,6 +152,25 @@ TEST(Identity, ClassIdentifiersStayTheSameFromBuildToBuild)
         ASSERT_TRUE(module.findClass(e.category, info)) << e.category;
         EXPECT_EQ(hex(info.cid), e.id) << e.category;
     }
+}
+
+TEST(Identity, CompatibilityClassReplacesNoOlderClasses)
+{
+    Vst3Module module(VARNOCK_VST3_BUNDLE);
+    ASSERT_NE(module.getFactory(), nullptr);
+
+    PClassInfo info{};
+    ASSERT_TRUE(module.findClass(compatibilityClass, info));
+    void* object = nullptr;
+    ASSERT_EQ(module.getFactory()->createInstance(info.cid, compatibilityInterface, &object), kResultOk);
+    auto* compatibility = static_cast<IPluginCompatibility*>(object);
+
+    MemoryStream stream;
+    EXPECT_EQ(compatibility->getCompatibilityJSON(&stream), kResultOk);
+    EXPECT_EQ(compatibility->getCompatibilityJSON(nullptr), kInvalidArgument);
+    const auto json = read(stream);
+    EXPECT_EQ(json.toString(), "[]");
+    compatibility->release();
 }
 
 TEST(Identity, StateTravelsInTheBankContainer)

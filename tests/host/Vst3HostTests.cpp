@@ -7,6 +7,16 @@
 
 using namespace testing_support;
 
+namespace
+{
+/** The hosted parameter for an ID: the host lists them in the processor's order. */
+juce::AudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    VarnockAudioProcessor order;
+    return plugin.getParameters()[order.getParameters().indexOf(findParameter(order, id))];
+}
+} // namespace
+
 TEST(Vst3Host, LoadsWithItsParametersAndBypassLast)
 {
     const auto plugin = loadBuiltPlugin();
@@ -58,11 +68,9 @@ TEST(Vst3Host, OutputEqualsTheInProcessProcessor)
         prepare(reference, c.channels, 48000.0, 512);
         applySettings(reference, c.settings);
 
-        // The hosted parameters share the processor's order.
         plugin->prepareToPlay(48000.0, 512);
         for (const auto& [id, value] : c.settings)
-            plugin->getParameters()[reference.getParameters().indexOf(findParameter(reference, id))]
-                ->setValue(value);
+            hostedParameter(*plugin, id)->setValue(value);
 
         const auto input = makeSignal<float>(c.channels, 512 * 40, 1.4, c.channels);
         auto hosted = input;
@@ -81,4 +89,56 @@ TEST(Vst3Host, OutputEqualsTheInProcessProcessor)
             for (int i = 0; i < input.getNumSamples(); ++i)
                 ASSERT_EQ(hosted.getSample(ch, i), local.getSample(ch, i)) << ch << ":" << i;
     }
+}
+
+TEST(Vst3Host, BypassPassesAudioAndLeavesTheSignalPathAsItWas)
+{
+    // Two instances in TYPE-A get the same audio, except that one is bypassed for a stretch in the
+    // middle, which it must pass unchanged. Afterwards both must sound identical: the bypassed
+    // one's filters and level stage picked up where they were.
+    const Settings typeA{{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}};
+    constexpr int blockSize = 512;
+    const auto before = makeSignal<float>(2, blockSize * 8, 1.3, 1);
+    const auto during = makeSignal<float>(2, blockSize * 8, 0.4, 2);
+    const auto after = makeSignal<float>(2, blockSize * 8, 1.3, 3);
+
+    const auto bypassed = loadBuiltPlugin();
+    const auto reference = loadBuiltPlugin();
+    ASSERT_NE(bypassed, nullptr);
+    ASSERT_NE(reference, nullptr);
+    juce::MidiBuffer midi;
+
+    const auto run = [&](juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input)
+    {
+        auto output = input;
+        for (int start = 0; start < output.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), 2, start, blockSize);
+            plugin.processBlock(block, midi);
+        }
+        return output;
+    };
+
+    for (auto* plugin : {bypassed.get(), reference.get()})
+    {
+        plugin->prepareToPlay(48000.0, blockSize);
+        for (const auto& [id, value] : typeA)
+            hostedParameter(*plugin, id)->setValue(value);
+        run(*plugin, before);
+    }
+
+    auto* bypass = bypassed->getBypassParameter();
+    ASSERT_NE(bypass, nullptr);
+    bypass->setValue(1.0f);
+    const auto passed = run(*bypassed, during);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < during.getNumSamples(); ++i)
+            ASSERT_EQ(passed.getSample(ch, i), during.getSample(ch, i)) << ch << ":" << i;
+    bypass->setValue(0.0f);
+
+    const auto resumed = run(*bypassed, after);
+    const auto expected = run(*reference, after);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < after.getNumSamples(); ++i)
+            ASSERT_EQ(resumed.getSample(ch, i), expected.getSample(ch, i)) << ch << ":" << i;
 }

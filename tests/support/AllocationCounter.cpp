@@ -3,16 +3,22 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VARNOCK_HOOK_MALLOC 0 // the sanitizers own malloc
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define VARNOCK_HOOK_MALLOC 0
+#if defined(__has_feature)
+#define VARNOCK_HAS_FEATURE(x) __has_feature(x)
 #else
-#define VARNOCK_HOOK_MALLOC 1
+#define VARNOCK_HAS_FEATURE(x) 0
 #endif
+
+// The sanitizers own malloc; ThreadSanitizer owns operator new as well.
+#if defined(__SANITIZE_THREAD__) || VARNOCK_HAS_FEATURE(thread_sanitizer)
+#define VARNOCK_HOOK_MALLOC 0
+#define VARNOCK_HOOK_NEW 0
+#elif defined(__SANITIZE_ADDRESS__) || VARNOCK_HAS_FEATURE(address_sanitizer)
+#define VARNOCK_HOOK_MALLOC 0
+#define VARNOCK_HOOK_NEW 1
 #else
 #define VARNOCK_HOOK_MALLOC 1
+#define VARNOCK_HOOK_NEW 1
 #endif
 
 namespace
@@ -41,6 +47,11 @@ AllocationCounter::~AllocationCounter()
 std::size_t AllocationCounter::count() const
 {
     return allocations;
+}
+
+bool AllocationCounter::isAvailable()
+{
+    return VARNOCK_HOOK_NEW != 0;
 }
 
 #if VARNOCK_HOOK_MALLOC
@@ -77,6 +88,7 @@ extern "C"
 }
 #endif
 
+#if VARNOCK_HOOK_NEW
 void* operator new(std::size_t size)
 {
     noteAllocation();
@@ -121,3 +133,4 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif

@@ -1,9 +1,12 @@
-// The audio thread's contract: no heap allocation in either processBlock entry.
+// The audio thread's contract: no heap allocation and no lock in either processBlock entry.
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 using namespace testing_support;
 
@@ -19,14 +22,23 @@ void automate(VarnockAudioProcessor& processor, juce::Random& random)
 }
 } // namespace
 
-TEST(Realtime, ProcessBlockNeverAllocates)
+TEST(Realtime, ProcessBlockNeverAllocatesNorLocks)
 {
+    if (!AllocationCounter::isAvailable() || !LockCounter::isAvailable())
+        GTEST_SKIP() << "this build's sanitizer owns the allocation and lock functions";
+
+    // A million blocks per layout, half through each entry; short blocks keep the run brief.
+    constexpr int blocks = 1000000;
+    constexpr int blockSize = 16;
+
     for (int channels : {1, 2})
     {
         VarnockAudioProcessor processor;
-        prepare(processor, channels, 48000.0, 512);
-        auto floats = makeSignal<float>(channels, 512);
-        auto doubles = makeSignal<double>(channels, 512);
+        prepare(processor, channels, 48000.0, blockSize);
+        const auto floatInput = makeSignal<float>(channels, blockSize);
+        const auto doubleInput = makeSignal<double>(channels, blockSize);
+        auto floats = floatInput;
+        auto doubles = doubleInput;
         juce::MidiBuffer midi;
         juce::Random random(11);
 
@@ -35,25 +47,42 @@ TEST(Realtime, ProcessBlockNeverAllocates)
         processor.processBlock(doubles, midi);
 
         std::size_t allocations = 0;
+        std::size_t locks = 0;
         {
-            AllocationCounter counter;
-            for (int block = 0; block < 5000; ++block)
+            AllocationCounter allocationCounter;
+            LockCounter lockCounter;
+            for (int block = 0; block < blocks; block += 2)
             {
                 automate(processor, random);
+                floats.makeCopyOf(floatInput, true); // fresh input each block, in place
+                doubles.makeCopyOf(doubleInput, true);
                 processor.processBlock(floats, midi);
                 processor.processBlock(doubles, midi);
             }
-            allocations = counter.count();
+            allocations = allocationCounter.count();
+            locks = lockCounter.count();
         }
         EXPECT_EQ(allocations, 0u) << channels << " channel(s)";
+        EXPECT_EQ(locks, 0u) << channels << " channel(s)";
     }
 }
 
-TEST(Realtime, CounterSeesAllocations)
+TEST(Realtime, CountersSeeAllocationsAndLocks)
 {
-    AllocationCounter counter;
+    if (!AllocationCounter::isAvailable() || !LockCounter::isAvailable())
+        GTEST_SKIP() << "this build's sanitizer owns the allocation and lock functions";
+
+    AllocationCounter allocationCounter;
+    LockCounter lockCounter;
     auto* p = new int(3);
     delete p;
     std::vector<double> v(100);
-    EXPECT_GE(counter.count(), 2u);
+    EXPECT_GE(allocationCounter.count(), 2u);
+
+    std::mutex mutex;
+    mutex.lock();
+    mutex.unlock();
+    juce::CriticalSection section;
+    const juce::ScopedLock lock(section);
+    EXPECT_EQ(lockCounter.count(), 2u);
 }

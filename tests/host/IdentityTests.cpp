@@ -12,6 +12,17 @@
 using namespace testing_support;
 using namespace Steinberg;
 
+// The compatibility class's interface, from VST3 SDKs later than the one bundled with the framework.
+// Outside the anonymous namespace: there a compiler may conclude nothing implements it.
+namespace later_sdk
+{
+class IPluginCompatibility : public FUnknown
+{
+public:
+    virtual tresult PLUGIN_API getCompatibilityJSON(IBStream* stream) = 0;
+};
+} // namespace later_sdk
+
 namespace
 {
 std::string hex(const TUID id)
@@ -70,13 +81,7 @@ juce::MemoryBlock wrapInContainer(const juce::MemoryBlock& state)
 
 constexpr size_t containerHeaderSize = 16 + 160;
 
-// The compatibility class's interface, from VST3 SDKs later than the one bundled with the framework.
 constexpr const char* compatibilityClass = "Plugin Compatibility Class";
-class IPluginCompatibility : public FUnknown
-{
-public:
-    virtual tresult PLUGIN_API getCompatibilityJSON(IBStream* stream) = 0;
-};
 const TUID compatibilityInterface = INLINE_UID(0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
 } // namespace
 
@@ -163,7 +168,7 @@ TEST(Identity, CompatibilityClassReplacesNoOlderClasses)
     ASSERT_TRUE(module.findClass(compatibilityClass, info));
     void* object = nullptr;
     ASSERT_EQ(module.getFactory()->createInstance(info.cid, compatibilityInterface, &object), kResultOk);
-    auto* compatibility = static_cast<IPluginCompatibility*>(object);
+    auto* compatibility = static_cast<later_sdk::IPluginCompatibility*>(object);
 
     MemoryStream stream;
     EXPECT_EQ(compatibility->getCompatibilityJSON(&stream), kResultOk);

@@ -21,35 +21,7 @@
 #define VARNOCK_HOOK_NEW 1
 #endif
 
-namespace
-{
-thread_local bool counting = false;
-thread_local std::size_t allocations = 0;
-
-void noteAllocation() noexcept
-{
-    if (counting)
-        ++allocations;
-}
-} // namespace
-
-AllocationCounter::AllocationCounter()
-{
-    allocations = 0;
-    counting = true;
-}
-
-AllocationCounter::~AllocationCounter()
-{
-    counting = false;
-}
-
-std::size_t AllocationCounter::count() const
-{
-    return allocations;
-}
-
-bool AllocationCounter::isAvailable()
+template <> bool AllocationCounter::isAvailable()
 {
     return VARNOCK_HOOK_NEW != 0;
 }
@@ -64,25 +36,25 @@ extern "C"
 
     void* malloc(std::size_t size)
     {
-        noteAllocation();
+        AllocationCounter::note();
         return __libc_malloc(size);
     }
 
     void* calloc(std::size_t count, std::size_t size)
     {
-        noteAllocation();
+        AllocationCounter::note();
         return __libc_calloc(count, size);
     }
 
     void* realloc(void* pointer, std::size_t size)
     {
-        noteAllocation();
+        AllocationCounter::note();
         return __libc_realloc(pointer, size);
     }
 
     void* memalign(std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        AllocationCounter::note();
         return __libc_memalign(alignment, size);
     }
 }
@@ -91,7 +63,7 @@ extern "C"
 #if VARNOCK_HOOK_NEW
 void* operator new(std::size_t size)
 {
-    noteAllocation();
+    AllocationCounter::note();
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -104,13 +76,13 @@ void* operator new[](std::size_t size)
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
+    AllocationCounter::note();
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
+    AllocationCounter::note();
     return std::malloc(size == 0 ? 1 : size);
 }
 

@@ -1,5 +1,6 @@
 #include "LockCounter.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 
 #if defined(__SANITIZE_THREAD__)
@@ -14,71 +15,52 @@
 #define VARNOCK_HOOK_LOCKS 1
 #endif
 
-namespace
-{
-thread_local bool counting = false;
-thread_local std::size_t locks = 0;
-
-void noteLock() noexcept
-{
-    if (counting)
-        ++locks;
-}
-} // namespace
-
-LockCounter::LockCounter()
-{
-    locks = 0;
-    counting = true;
-}
-
-LockCounter::~LockCounter()
-{
-    counting = false;
-}
-
-std::size_t LockCounter::count() const
-{
-    return locks;
-}
-
-bool LockCounter::isAvailable()
+template <> bool LockCounter::isAvailable()
 {
     return VARNOCK_HOOK_LOCKS != 0;
 }
 
 #if VARNOCK_HOOK_LOCKS
-// glibc keeps its own entry points under these names; forwarding to them avoids looking the real
-// functions up, which could itself take a lock.
+namespace
+{
+/** The next definition of a function after this binary's own: the C library's. */
+template <typename Function> Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using MutexFunction = int (*)(pthread_mutex_t*);
+using RwLockFunction = int (*)(pthread_rwlock_t*);
+} // namespace
+
 extern "C"
 {
-    int __pthread_mutex_lock(pthread_mutex_t*);
-    int __pthread_mutex_trylock(pthread_mutex_t*);
-    int __pthread_rwlock_rdlock(pthread_rwlock_t*);
-    int __pthread_rwlock_wrlock(pthread_rwlock_t*);
-
     int pthread_mutex_lock(pthread_mutex_t* mutex)
     {
-        noteLock();
-        return __pthread_mutex_lock(mutex);
+        static const auto real = next<MutexFunction>("pthread_mutex_lock");
+        LockCounter::note();
+        return real(mutex);
     }
 
     int pthread_mutex_trylock(pthread_mutex_t* mutex)
     {
-        noteLock();
-        return __pthread_mutex_trylock(mutex);
+        static const auto real = next<MutexFunction>("pthread_mutex_trylock");
+        LockCounter::note();
+        return real(mutex);
     }
 
     int pthread_rwlock_rdlock(pthread_rwlock_t* lock)
     {
-        noteLock();
-        return __pthread_rwlock_rdlock(lock);
+        static const auto real = next<RwLockFunction>("pthread_rwlock_rdlock");
+        LockCounter::note();
+        return real(lock);
     }
 
     int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
     {
-        noteLock();
-        return __pthread_rwlock_wrlock(lock);
+        static const auto real = next<RwLockFunction>("pthread_rwlock_wrlock");
+        LockCounter::note();
+        return real(lock);
     }
 }
 #endif

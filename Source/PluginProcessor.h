@@ -55,12 +55,30 @@ private:
     static constexpr int maxSections = 7;
     using SectionArray = double[maxChannels][maxSections];
 
+    // The audio path runs in pieces of at most this many samples, with its scratch on the stack.
+    static constexpr int chunkSize = 64;
+
     void designSections(double sampleRate);
-    double runSection(int channel, int section, double x) noexcept;
-    void runTypeA(double midLeft, double midRight, double& left, double& right, double sampleRate,
-                  bool singleChannel);
-    void runTypeN(double midLeft, double midRight, double& left, double& right, double sampleRate,
-                  bool singleChannel);
+
+    // One filter section's coefficients and memory, held in locals while a chunk runs.
+    struct Section;
+    Section loadSection(int channel, int section) const noexcept;
+    void storeSection(int channel, int section, const Section& state) noexcept;
+
+    /** The TYPE-A and TYPE-N chains over up to chunkSize samples of the balanced signal; they
+        overwrite `left` (and `right` for two channels) with their result. */
+    void runTypeA(const double* midLeft, const double* midRight, double* left, double* right, int numSamples,
+                  double sampleRate, bool singleChannel);
+    void runTypeN(const double* midLeft, const double* midRight, double* left, double* right, int numSamples,
+                  double sampleRate, bool singleChannel);
+
+    /** Compress over a run of samples: the same results and state as one call per sample. */
+    void compressBlock(int kind, const double* inL, const double* inR, double* outL, double* outR,
+                       int numSamples, double sampleRate, double makeupGain, double releaseMs,
+                       bool singleChannel) noexcept;
+
+    /** The fast attack coefficient for a sample rate, computed once per rate. */
+    double fastAttackFor(double sampleRate) noexcept;
 
     // Filter sections: [channel][section]; sections 0 (8 kHz), 1 (6 kHz) and 2 (100 Hz) are in use.
     SectionArray x1{}, x2{}, y1{}, y2{};
@@ -76,6 +94,9 @@ private:
     double attackCoeff = 0.0;
     double releaseCoeff = 0.0;
     double cachedSampleRate = 0.0;
+    double fastAttackCoeff = 0.0;
+    std::uint64_t fastAttackKey = 0; // the bits of the sample rate fastAttackCoeff belongs to
+    bool fastAttackValid = false;
 
     // The single-precision entry's conversion buffer, sized by prepareToPlay.
     juce::AudioBuffer<double> conversionBuffer;

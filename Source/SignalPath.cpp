@@ -84,22 +84,6 @@ void VarnockAudioProcessor::designSections(double sampleRate)
     }
 }
 
-double VarnockAudioProcessor::runSection(int channel, int section, double x) noexcept
-{
-    auto& c = channel;
-    auto& s = section;
-
-    double y = ((b0[c][s] * x + b1[c][s] * x1[c][s]) + b2[c][s] * x2[c][s]) - a1[c][s] * y1[c][s] -
-               a2[c][s] * y2[c][s];
-    y = flushToFloat(y + sectionOffset);
-
-    x2[c][s] = flushToFloat(x1[c][s]);
-    y2[c][s] = flushToFloat(y1[c][s]);
-    x1[c][s] = x;
-    y1[c][s] = y;
-    return y;
-}
-
 void VarnockAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     for (auto* state : {&x1, &x2, &y1, &y2})
@@ -176,83 +160,155 @@ void VarnockAudioProcessor::processBlock(juce::AudioBuffer<double>& buffer, juce
     if (!isOn(enableParam) || numSamples == 0)
         return;
 
-    for (int i = 0; i < numSamples; ++i)
+    double balancedL[chunkSize], balancedR[chunkSize], pairL[chunkSize], pairR[chunkSize];
+
+    // The switches, the balance and the mode are read for every sample. The chains run over a
+    // chunk of samples at a time, so a chunk ends where the mode read for a sample differs from
+    // its first sample's; that sample is read again at the start of the next chunk.
+    int n = 0;
+    for (int start = 0; start < numSamples; start += n)
     {
-        const double l = cleanInput(left[i]);
-        const double r = cleanInput(right[i]);
+        const int available = juce::jmin(chunkSize, numSamples - start);
+        const bool chainsOn = !isOn(normalParam);
+        const bool typeAOn = chainsOn && isOn(typeAParam);
+        const bool typeNOn = chainsOn && isOn(typeNParam);
+        const bool levelStageRan = typeAOn || typeNOn;
 
-        const bool soloL = isOn(soloLParam);
-        const bool soloR = isOn(soloRParam);
-        double soloedL = soloR ? r : l;
-        double soloedR = soloL ? l : r;
-
-        if (isOn(invertLParam))
-            soloedL = -soloedL;
-        if (isOn(invertRParam))
-            soloedR = -soloedR;
-
-        const double side = sideParam->get();
-        const double midGain = std::min(1.0, (1.0 - side) + (1.0 - side));
-        const double sideGain = (side + side) * 0.5;
-        const double mid = midGain * (soloedL + soloedR) * 0.5;
-        const double difference = (soloedR - soloedL) * sideGain;
-        const double balancedL = mid - difference;
-        const double balancedR = difference + mid;
-
-        double pairL = balancedL;
-        double pairR = balancedR;
-        bool levelStageRan = false;
-
-        if (!isOn(normalParam))
+        for (n = 0; n < available; ++n)
         {
-            pairL = l;
-            pairR = r;
+            if (n > 0)
+            {
+                const bool chainsNow = !isOn(normalParam);
+                if (chainsNow != chainsOn ||
+                    (chainsNow && (isOn(typeAParam) != typeAOn || isOn(typeNParam) != typeNOn)))
+                    break;
+            }
 
-            if (isOn(typeAParam))
-            {
-                runTypeA(balancedL, balancedR, pairL, pairR, sampleRate, singleChannel);
-                levelStageRan = true;
-            }
-            if (isOn(typeNParam))
-            {
-                runTypeN(balancedL, balancedR, pairL, pairR, sampleRate, singleChannel);
-                levelStageRan = true;
-            }
+            const double l = cleanInput(left[start + n]);
+            const double r = cleanInput(right[start + n]);
+
+            const bool soloL = isOn(soloLParam);
+            const bool soloR = isOn(soloRParam);
+            double soloedL = soloR ? r : l;
+            double soloedR = soloL ? l : r;
+
+            if (isOn(invertLParam))
+                soloedL = -soloedL;
+            if (isOn(invertRParam))
+                soloedR = -soloedR;
+
+            const double side = sideParam->get();
+            const double midGain = std::min(1.0, (1.0 - side) + (1.0 - side));
+            const double sideGain = (side + side) * 0.5;
+            const double mid = midGain * (soloedL + soloedR) * 0.5;
+            const double difference = (soloedR - soloedL) * sideGain;
+            balancedL[n] = mid - difference;
+            balancedR[n] = difference + mid;
+
+            pairL[n] = chainsOn ? l : balancedL[n];
+            pairR[n] = chainsOn ? r : balancedR[n];
         }
 
-        left[i] = pairL * gain;
+        // With both chains on, TYPE-N's result is the one kept; TYPE-A's state still advances.
+        if (typeAOn)
+            runTypeA(balancedL, balancedR, pairL, pairR, n, sampleRate, singleChannel);
+        if (typeNOn)
+            runTypeN(balancedL, balancedR, pairL, pairR, n, sampleRate, singleChannel);
 
-        // On a single channel both writes land on channel 0 and the right-hand one stays, except
-        // after the level stage, whose single-channel result is the left one.
-        if (!(singleChannel && levelStageRan))
-            right[i] = pairR * gain;
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] = pairL[i] * gain;
+
+            // On a single channel both writes land on channel 0 and the right-hand one stays,
+            // except after the level stage, whose single-channel result is the left one.
+            if (!(singleChannel && levelStageRan))
+                right[start + i] = pairR[i] * gain;
+        }
     }
 }
 
-void VarnockAudioProcessor::runTypeA(double midLeft, double midRight, double& left, double& right,
-                                     double sampleRate, bool singleChannel)
+/** One filter section's coefficients and memory, held in locals while a chunk runs. */
+struct VarnockAudioProcessor::Section
 {
-    const double mid = (midLeft + midRight) * 0.5;
-    const double side = (midRight - midLeft) * 0.6; // widens the side part by 1.2
-    const double a = flushToFloat(mid - side);
-    const double b = flushToFloat(side + mid);
+    double b0, b1, b2, a1, a2, x1, x2, y1, y2;
 
-    const double filteredL = runSection(0, 0, a);
-    const double filteredR = runSection(1, 0, b);
+    /** `x` is always in single precision (flushed by the caller), and so is every output: the
+        memory moves on without the rounding a general input would need, which changes nothing. */
+    double run(double x) noexcept
+    {
+        double y = ((b0 * x + b1 * x1) + b2 * x2) - a1 * y1 - a2 * y2;
+        y = flushToFloat(y + sectionOffset);
 
-    Compress(0, filteredL, filteredR, sampleRate, typeAMakeup, &left, &right, typeAReleaseMs, singleChannel);
+        x2 = x1;
+        y2 = y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};
+
+VarnockAudioProcessor::Section VarnockAudioProcessor::loadSection(int c, int s) const noexcept
+{
+    return {b0[c][s], b1[c][s], b2[c][s], a1[c][s], a2[c][s], x1[c][s], x2[c][s], y1[c][s], y2[c][s]};
 }
 
-void VarnockAudioProcessor::runTypeN(double midLeft, double midRight, double& left, double& right,
-                                     double sampleRate, bool singleChannel)
+void VarnockAudioProcessor::storeSection(int c, int s, const Section& section) noexcept
 {
-    const double mid = (midLeft + midRight) * 0.5;
-    const double side = (midRight - midLeft) * 0.5;
-    const double a = flushToFloat(mid - side);
-    const double b = flushToFloat(side + mid);
+    x1[c][s] = section.x1;
+    x2[c][s] = section.x2;
+    y1[c][s] = section.y1;
+    y2[c][s] = section.y2;
+}
 
-    const double filteredL = runSection(0, 2, flushToFloat(runSection(0, 1, a)));
-    const double filteredR = runSection(1, 2, flushToFloat(runSection(1, 1, b)));
+void VarnockAudioProcessor::runTypeA(const double* midLeft, const double* midRight, double* left,
+                                     double* right, int numSamples, double sampleRate, bool singleChannel)
+{
+    Section sectionL = loadSection(0, 0);
+    Section sectionR = loadSection(1, 0);
+    double filteredL[chunkSize], filteredR[chunkSize];
 
-    Compress(1, filteredL, filteredR, sampleRate, typeNMakeup, &left, &right, typeNReleaseMs, singleChannel);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double mid = (midLeft[i] + midRight[i]) * 0.5;
+        const double side = (midRight[i] - midLeft[i]) * 0.6; // widens the side part by 1.2
+        const double a = flushToFloat(mid - side);
+        const double b = flushToFloat(side + mid);
+
+        filteredL[i] = sectionL.run(a);
+        filteredR[i] = sectionR.run(b);
+    }
+
+    storeSection(0, 0, sectionL);
+    storeSection(1, 0, sectionR);
+
+    compressBlock(0, filteredL, filteredR, left, right, numSamples, sampleRate, typeAMakeup, typeAReleaseMs,
+                  singleChannel);
+}
+
+void VarnockAudioProcessor::runTypeN(const double* midLeft, const double* midRight, double* left,
+                                     double* right, int numSamples, double sampleRate, bool singleChannel)
+{
+    Section highL = loadSection(0, 1), lowL = loadSection(0, 2);
+    Section highR = loadSection(1, 1), lowR = loadSection(1, 2);
+    double filteredL[chunkSize], filteredR[chunkSize];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double mid = (midLeft[i] + midRight[i]) * 0.5;
+        const double side = (midRight[i] - midLeft[i]) * 0.5;
+        const double a = flushToFloat(mid - side);
+        const double b = flushToFloat(side + mid);
+
+        // A section's output is already in single precision: it feeds the next one as it is.
+        filteredL[i] = lowL.run(highL.run(a));
+        filteredR[i] = lowR.run(highR.run(b));
+    }
+
+    storeSection(0, 1, highL);
+    storeSection(0, 2, lowL);
+    storeSection(1, 1, highR);
+    storeSection(1, 2, lowR);
+
+    compressBlock(1, filteredL, filteredR, left, right, numSamples, sampleRate, typeNMakeup, typeNReleaseMs,
+                  singleChannel);
 }

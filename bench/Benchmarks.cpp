@@ -1,12 +1,16 @@
-// Cost of one 512-frame block at 48 kHz per iteration, so results compare from run to run.
+// Cost of one 512-frame block at 48 kHz per iteration, so results compare from run to run; and
+// the editor's idle cost as a share of one core.
 
 #include "ParameterLookup.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "RatioReporter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace
 {
@@ -56,6 +60,14 @@ template <typename Sample> void runProcessor(benchmark::State& state, int channe
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+/** The CPU time of the calling thread, as the benchmark library's CPU column counts it. */
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 const Settings typeA{{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}};
@@ -145,6 +157,42 @@ static void BM_ReferenceChain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * blockSize);
 }
 
+/** Reaches what the editor keeps to itself. */
+struct EditorProbe
+{
+    /** Every editor asks the update site once; the benchmark has no use for the answer. */
+    static void cancelUpdateCheck(VarnockAudioProcessorEditor& editor) { editor.updateCheck->cancel(); }
+};
+
+/** The open editor at rest: one iteration is one tick of its 50 ms timer (the parameter poll),
+    the composite rebuild the tick posts and the repaint of the whole editor, painted off screen.
+    core_percent is the CPU time of 20 ticks, one second's worth, as a share of one core. */
+static void BM_EditorIdle(benchmark::State& state)
+{
+    constexpr double ticksPerSecond = 20.0;
+
+    VarnockAudioProcessor processor;
+    std::unique_ptr<VarnockAudioProcessorEditor> editor(
+        dynamic_cast<VarnockAudioProcessorEditor*>(processor.createEditor()));
+    EditorProbe::cancelUpdateCheck(*editor);
+    editor->stopTimer(); // the benchmark loop is the timer
+
+    juce::Image screen(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+
+    const double startSeconds = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        editor->timerCallback();
+        editor->handleAsyncUpdate();
+        juce::Graphics g(screen);
+        editor->paintEntireComponent(g, false);
+    }
+    const double secondsPerTick =
+        (threadCpuSeconds() - startSeconds) / static_cast<double>(state.iterations());
+
+    state.counters[RatioReporter::corePercentCounter] = 100.0 * ticksPerSecond * secondsPerTick;
+}
+
 BENCHMARK(BM_Normal);
 BENCHMARK(BM_TypeA);
 BENCHMARK(BM_TypeN);
@@ -154,6 +202,7 @@ BENCHMARK(BM_MonoTypeA);
 BENCHMARK(BM_FloatEntryTypeA);
 BENCHMARK(BM_DoublePathTypeA);
 BENCHMARK(BM_ReferenceChain);
+BENCHMARK(BM_EditorIdle)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -11,27 +11,44 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs)
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-            nanosecondsPerFrame.emplace_back(run.benchmark_name(),
-                                             run.GetAdjustedCPUTime() * 1e9 /
-                                                 benchmark::GetTimeUnitMultiplier(run.time_unit) / frames);
+    {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            continue;
+
+        const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        if (const auto share = run.counters.find(corePercentCounter); share != run.counters.end())
+            millisecondsAndCorePercent.emplace_back(run.benchmark_name(),
+                                                    std::make_pair(seconds * 1e3, share->second.value));
+        else
+            nanosecondsPerFrame.emplace_back(run.benchmark_name(), seconds * 1e9 / frames);
+    }
 }
 
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
 
-    double referenceNs = 0.0;
-    for (const auto& [name, ns] : nanosecondsPerFrame)
-        if (name == reference)
-            referenceNs = ns;
-
-    std::printf("\n| benchmark | ns per frame | ratio to %s |\n|---|---:|---:|\n", reference.c_str());
-    for (const auto& [name, ns] : nanosecondsPerFrame)
+    if (!nanosecondsPerFrame.empty())
     {
-        if (referenceNs > 0.0)
-            std::printf("| %s | %.2f | %.2f |\n", name.c_str(), ns, ns / referenceNs);
-        else
-            std::printf("| %s | %.2f | - |\n", name.c_str(), ns);
+        double referenceNs = 0.0;
+        for (const auto& [name, ns] : nanosecondsPerFrame)
+            if (name == reference)
+                referenceNs = ns;
+
+        std::printf("\n| benchmark | ns per frame | ratio to %s |\n|---|---:|---:|\n", reference.c_str());
+        for (const auto& [name, ns] : nanosecondsPerFrame)
+        {
+            if (referenceNs > 0.0)
+                std::printf("| %s | %.2f | %.2f |\n", name.c_str(), ns, ns / referenceNs);
+            else
+                std::printf("| %s | %.2f | - |\n", name.c_str(), ns);
+        }
+    }
+
+    if (!millisecondsAndCorePercent.empty())
+    {
+        std::printf("\n| benchmark | ms per iteration | %% of one core |\n|---|---:|---:|\n");
+        for (const auto& [name, figures] : millisecondsAndCorePercent)
+            std::printf("| %s | %.3f | %.2f |\n", name.c_str(), figures.first, figures.second);
     }
 }

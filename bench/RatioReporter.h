@@ -6,10 +6,13 @@
 #include <string>
 
 /** The console output, followed by a table of nanoseconds per frame and the ratio of each
-    benchmark to the reference chain measured in the same run. */
+    benchmark to the reference chain measured in the same run. A benchmark that reports the
+    corePercentCounter is not per frame: the table shows its time per iteration and that share. */
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    static constexpr const char* corePercentCounter = "core_percent";
+
     RatioReporter(std::string referenceName, double framesPerIteration);
 
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -19,4 +22,5 @@ private:
     std::string reference;
     double frames;
     std::vector<std::pair<std::string, double>> nanosecondsPerFrame;
+    std::vector<std::pair<std::string, std::pair<double, double>>> millisecondsAndCorePercent;
 };

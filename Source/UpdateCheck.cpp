@@ -2,7 +2,10 @@
 
 #include "ProductInfo.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
+#include <list>
 #include <thread>
 
 namespace
@@ -10,31 +13,88 @@ namespace
 constexpr int statusNewerVersion = 202;
 constexpr int maxRedirects = 5;
 
-/** Counts running workers, so the module's shutdown can wait for them. */
-struct WorkerRegistry
+/** The workers' threads, kept so that they can be joined: after its check a worker still runs some
+    of our code (destroying what it captured), and the module must not be unloaded under it. */
+class WorkerRegistry
 {
-    std::mutex mutex;
-    std::condition_variable allDone;
-    int running = 0;
-
-    void add()
+public:
+    /** Unloading the module waits for the workers; one still running after that is let go. */
+    ~WorkerRegistry()
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        ++running;
+        waitForNone(2000);
+        for (auto& worker : workers)
+            worker.thread.detach();
     }
 
-    void remove()
+    /** Runs `work` on a new thread; throws std::system_error when none can be started. */
+    void start(std::function<void()> work)
     {
         std::lock_guard<std::mutex> guard(mutex);
-        if (--running == 0)
-            allDone.notify_all();
+        joinFinished();
+        workers.emplace_back();
+        try
+        {
+            // Started under the lock: the worker cannot report its end before it is listed.
+            workers.back().thread = std::thread(
+                [this, work = std::move(work)]
+                {
+                    work();
+                    finish();
+                });
+        }
+        catch (...)
+        {
+            workers.pop_back();
+            throw;
+        }
     }
 
     bool waitForNone(int timeoutMs)
     {
         std::unique_lock<std::mutex> guard(mutex);
-        return allDone.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return running == 0; });
+        allDone.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                         [this] {
+                             return std::all_of(workers.begin(), workers.end(),
+                                                [](const Worker& w) { return w.finished; });
+                         });
+        joinFinished();
+        return workers.empty();
     }
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        bool finished = false;
+    };
+
+    void finish()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (auto& worker : workers)
+            if (worker.thread.get_id() == std::this_thread::get_id())
+                worker.finished = true;
+        allDone.notify_all();
+    }
+
+    /** Called with the lock held; a finished worker no longer takes it, so joining cannot block. */
+    void joinFinished()
+    {
+        for (auto it = workers.begin(); it != workers.end();)
+        {
+            if (!it->finished)
+            {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = workers.erase(it);
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable allDone;
+    std::list<Worker> workers;
 };
 
 WorkerRegistry& registry()
@@ -42,12 +102,6 @@ WorkerRegistry& registry()
     static WorkerRegistry instance;
     return instance;
 }
-
-/** A worker must not return into unloaded code: unloading the module waits for them. */
-struct WaitForWorkersAtUnload
-{
-    ~WaitForWorkersAtUnload() { UpdateCheck::waitForWorkers(2000); }
-} waitAtUnload;
 } // namespace
 
 juce::String UpdateCheck::queryAddress()
@@ -68,21 +122,14 @@ std::shared_ptr<UpdateCheck> UpdateCheck::create()
 void UpdateCheck::start(const juce::String& address)
 {
     auto check = shared_from_this(); // the worker keeps the result alive, never the editor
-    registry().add();
 
     try
     {
-        std::thread(
-            [check, address]
-            {
-                check->run(address);
-                registry().remove();
-            })
-            .detach();
+        registry().start([check, address] { check->run(address); });
     }
     catch (const std::system_error&)
     {
-        registry().remove(); // no thread, no check
+        // no thread, no check
     }
 }
 

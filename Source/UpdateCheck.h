@@ -22,15 +22,15 @@ public:
     /** A check that has not asked yet. */
     static std::shared_ptr<UpdateCheck> create();
 
-    /** Sends the one request for `address` on a detached worker thread. If no thread can be
+    /** Sends the one request for `address` on a worker thread of its own. If no thread can be
         started, no check runs and `updateAvailable` stays false. */
     void start(const juce::String& address = queryAddress());
 
     /** Closes the request's connection and drops its answer. Returns at once. */
     void cancel();
 
-    /** Waits up to timeoutMs for every worker of this module to end; true when none is left.
-        The module must not be unloaded while a worker still runs its code. */
+    /** Waits up to timeoutMs for every worker of this module to end, and joins those that did;
+        true when none is left. The module must not be unloaded while a worker still runs its code. */
     static bool waitForWorkers(int timeoutMs);
 
     /** True once the site has answered 202; written by the worker only while not cancelled. */

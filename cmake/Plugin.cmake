@@ -33,6 +33,12 @@ if(VARNOCK_LTO)
     target_link_libraries(Varnock PRIVATE juce::juce_recommended_lto_flags)
 endif()
 
+# GCC binds inline and template statics as unique symbols, and the loader never unloads a module
+# that defines one: hosts could not unload the bundle.
+foreach(target Varnock Varnock_VST3)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endforeach()
+
 # Where the built bundle lands, for the tests and the install script.
 set(VARNOCK_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Varnock_artefacts/$<CONFIG>/VST3/Varnock.vst3")
 

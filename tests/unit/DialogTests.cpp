@@ -3,6 +3,7 @@
 
 #include "EditorProbe.h"
 #include "LocalHttpServer.h"
+#include "LocalSession.h"
 #include "ProductInfo.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,6 @@ using Behaviour = LocalHttpServer::Behaviour;
 
 namespace
 {
-void deliverMessages(int milliseconds = 20)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 5000)
-{
-    for (int waited = 0; waited < timeoutMs && !condition(); waited += 20)
-        deliverMessages(20);
-    return condition();
-}
-
 juce::TextButton* findButton(juce::Component& window, const juce::String& text)
 {
     for (auto* child : window.getChildren())
@@ -45,45 +34,14 @@ juce::StringArray buttonTexts(juce::Component& window)
     return texts;
 }
 
-/** The port of the test build's update site, or 0 when the site is not on this machine. */
-int localSitePort()
-{
-    const juce::String site = varnock::product::updateSite;
-    return site.startsWith("http://127.0.0.1:") ? site.fromLastOccurrenceOf(":", false, false).getIntValue()
-                                                : 0;
-}
-
-/** Sets an environment variable for one test and puts back what was there. */
-struct ScopedEnvironment
-{
-    ScopedEnvironment(const char* variable, const juce::String& value) : name(variable)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        ::setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous.has_value())
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 class Dialogs : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (juce::String(std::getenv("DISPLAY")).isEmpty())
-            GTEST_SKIP() << "needs an X display";
+        if (const auto reason = whyNoLocalSession(); reason.isNotEmpty())
+            GTEST_SKIP() << reason;
         port = localSitePort();
-        if (port == 0)
-            GTEST_SKIP() << "the build's update site is not a local test server: "
-                         << varnock::product::updateSite;
     }
 
     void TearDown() override
@@ -219,7 +177,9 @@ TEST_F(Dialogs, WithoutANewerVersionTheLogoOpensTheAboutBox)
 
         auto& e = openEditor();
         if (server != nullptr)
+        {
             ASSERT_TRUE(waitFor([&] { return server->getRequests().size() == 1; })) << c.name;
+        }
         ASSERT_TRUE(UpdateCheck::waitForWorkers(5000));
         deliverMessages(120);
         EXPECT_FALSE(EditorProbe::noticeButton(e).isVisible()) << c.name;

@@ -12,16 +12,16 @@
 using namespace testing_support;
 using namespace Steinberg;
 
-// The compatibility class's interface, from VST3 SDKs later than the one bundled with the framework.
-// Outside the anonymous namespace: there a compiler may conclude nothing implements it.
-namespace later_sdk
+// The compatibility class's interface as VST3 SDKs later than the framework's declare it (a host
+// built with one sees the same type).
+namespace Steinberg
 {
 class IPluginCompatibility : public FUnknown
 {
 public:
     virtual tresult PLUGIN_API getCompatibilityJSON(IBStream* stream) = 0;
 };
-} // namespace later_sdk
+} // namespace Steinberg
 
 namespace
 {
@@ -168,7 +168,7 @@ TEST(Identity, CompatibilityClassReplacesNoOlderClasses)
     ASSERT_TRUE(module.findClass(compatibilityClass, info));
     void* object = nullptr;
     ASSERT_EQ(module.getFactory()->createInstance(info.cid, compatibilityInterface, &object), kResultOk);
-    auto* compatibility = static_cast<later_sdk::IPluginCompatibility*>(object);
+    auto* compatibility = static_cast<IPluginCompatibility*>(object);
 
     MemoryStream stream;
     EXPECT_EQ(compatibility->getCompatibilityJSON(&stream), kResultOk);

@@ -19,6 +19,21 @@ void placeOverCell(juce::Component* control, const juce::Image& strip, int x, in
         control->setBounds(x, y, strip.getWidth(), strip.getHeight() / 2);
 }
 
+/** A toggle button member and the look-and-feel made for it. */
+struct ToggleSlot
+{
+    std::unique_ptr<juce::ToggleButton>* button = nullptr;
+    juce::LookAndFeel* lookAndFeel = nullptr;
+};
+
+/** Makes a control's look-and-feel in the member that owns it. */
+template <typename LookAndFeelType>
+juce::LookAndFeel* makeLookAndFeel(std::unique_ptr<LookAndFeelType>& owner)
+{
+    owner = std::make_unique<LookAndFeelType>();
+    return owner.get();
+}
+
 void drawLamp(juce::Graphics& g, const juce::Image& strip, const juce::Button* button, int x, int y)
 {
     const auto source = artwork::twoStateSource(strip, button != nullptr && button->getToggleState());
@@ -41,6 +56,28 @@ VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& 
     setupSquareLookAndFeelColours(*sliderLookAndFeel);
 
     backgroundImage = juce::Image(juce::Image::ARGB, editorWidth, editorHeight, true);
+
+    // A switch's toggle button, with a fresh look-and-feel of its kind; none for an unknown ID.
+    const auto toggleFor = [this](const juce::String& id) -> ToggleSlot
+    {
+        if (id == "dbEnable")
+            return {&enableButton, makeLookAndFeel(enableLookAndFeel)};
+        if (id == "dbNormal")
+            return {&normalButton, makeLookAndFeel(normalLookAndFeel)};
+        if (id == "dbTypeA")
+            return {&typeAButton, makeLookAndFeel(typeALookAndFeel)};
+        if (id == "dbTypeN")
+            return {&typeNButton, makeLookAndFeel(typeNLookAndFeel)};
+        if (id == "dbSoloL")
+            return {&soloLButton, makeLookAndFeel(soloLLookAndFeel)};
+        if (id == "dbSoloR")
+            return {&soloRButton, makeLookAndFeel(soloRLookAndFeel)};
+        if (id == "dbInvertL")
+            return {&invertLButton, makeLookAndFeel(invertLLookAndFeel)};
+        if (id == "dbInvertR")
+            return {&invertRButton, makeLookAndFeel(invertRLookAndFeel)};
+        return {};
+    };
 
     // Copied: the walk must not depend on the processor's list staying put.
     const auto parameters = audioProcessor.getParameters();
@@ -75,58 +112,8 @@ VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& 
             continue;
 
         const auto id = boolParameter->getParameterID();
-        std::unique_ptr<juce::ToggleButton>* button = nullptr;
-        juce::LookAndFeel* lookAndFeel = nullptr;
-
-        if (id == "dbEnable")
-        {
-            button = &enableButton;
-            enableLookAndFeel = std::make_unique<CustomLookAndFeel_EnableBtn>();
-            lookAndFeel = enableLookAndFeel.get();
-        }
-        else if (id == "dbNormal")
-        {
-            button = &normalButton;
-            normalLookAndFeel = std::make_unique<CustomLookAndFeel_NormalBtn>();
-            lookAndFeel = normalLookAndFeel.get();
-        }
-        else if (id == "dbTypeA")
-        {
-            button = &typeAButton;
-            typeALookAndFeel = std::make_unique<CustomLookAndFeel_TypeABtn>();
-            lookAndFeel = typeALookAndFeel.get();
-        }
-        else if (id == "dbTypeN")
-        {
-            button = &typeNButton;
-            typeNLookAndFeel = std::make_unique<CustomLookAndFeel_TypeNBtn>();
-            lookAndFeel = typeNLookAndFeel.get();
-        }
-        else if (id == "dbSoloL")
-        {
-            button = &soloLButton;
-            soloLLookAndFeel = std::make_unique<CustomLookAndFeel_SoloBtn>();
-            lookAndFeel = soloLLookAndFeel.get();
-        }
-        else if (id == "dbSoloR")
-        {
-            button = &soloRButton;
-            soloRLookAndFeel = std::make_unique<CustomLookAndFeel_SoloBtn>();
-            lookAndFeel = soloRLookAndFeel.get();
-        }
-        else if (id == "dbInvertL")
-        {
-            button = &invertLButton;
-            invertLLookAndFeel = std::make_unique<CustomLookAndFeel_InvertBtn>();
-            lookAndFeel = invertLLookAndFeel.get();
-        }
-        else if (id == "dbInvertR")
-        {
-            button = &invertRButton;
-            invertRLookAndFeel = std::make_unique<CustomLookAndFeel_InvertBtn>();
-            lookAndFeel = invertRLookAndFeel.get();
-        }
-        else
+        const auto [button, buttonLookAndFeel] = toggleFor(id);
+        if (button == nullptr)
         {
             juce::AlertWindow::showAsync(juce::MessageBoxOptions()
                                              .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -147,7 +134,7 @@ VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& 
         // A focused toggle button would outline itself over the lamp; the panel shows only lamps.
         toggle.setWantsKeyboardFocus(false);
         toggle.addListener(this);
-        toggle.setLookAndFeel(lookAndFeel);
+        toggle.setLookAndFeel(buttonLookAndFeel);
     }
 
     addAndMakeVisible(logoButton);

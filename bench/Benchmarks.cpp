@@ -166,7 +166,8 @@ struct EditorProbe
 
 /** The open editor at rest: one iteration is one tick of its 50 ms timer (the parameter poll),
     the composite rebuild the tick posts and the repaint of the whole editor, painted off screen.
-    core_percent is the CPU time of 20 ticks, one second's worth, as a share of one core. */
+    core_percent is the CPU time of 20 ticks, one second's worth, as a share of one core;
+    paint_percent the part of it spent painting, the composite's one copy to the screen above all. */
 static void BM_EditorIdle(benchmark::State& state)
 {
     constexpr double ticksPerSecond = 20.0;
@@ -179,18 +180,23 @@ static void BM_EditorIdle(benchmark::State& state)
 
     juce::Image screen(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
 
+    double paintSeconds = 0.0;
     const double startSeconds = threadCpuSeconds();
     for (auto _ : state)
     {
         editor->timerCallback();
         editor->handleAsyncUpdate();
+
+        const double paintStart = threadCpuSeconds();
         juce::Graphics g(screen);
         editor->paintEntireComponent(g, false);
+        paintSeconds += threadCpuSeconds() - paintStart;
     }
-    const double secondsPerTick =
-        (threadCpuSeconds() - startSeconds) / static_cast<double>(state.iterations());
+    const auto ticks = static_cast<double>(state.iterations());
+    const double secondsPerTick = (threadCpuSeconds() - startSeconds) / ticks;
 
     state.counters[RatioReporter::corePercentCounter] = 100.0 * ticksPerSecond * secondsPerTick;
+    state.counters[RatioReporter::paintPercentCounter] = 100.0 * ticksPerSecond * paintSeconds / ticks;
 }
 
 BENCHMARK(BM_Normal);

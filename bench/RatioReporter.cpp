@@ -17,8 +17,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 
         const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         if (const auto share = run.counters.find(corePercentCounter); share != run.counters.end())
-            millisecondsAndCorePercent.emplace_back(run.benchmark_name(),
-                                                    std::make_pair(seconds * 1e3, share->second.value));
+        {
+            const auto paint = run.counters.find(paintPercentCounter);
+            coreShares.push_back({run.benchmark_name(), seconds * 1e3, share->second.value,
+                                  paint != run.counters.end() ? paint->second.value : -1.0});
+        }
         else
             nanosecondsPerFrame.emplace_back(run.benchmark_name(), seconds * 1e9 / frames);
     }
@@ -45,10 +48,18 @@ void RatioReporter::Finalize()
         }
     }
 
-    if (!millisecondsAndCorePercent.empty())
+    if (!coreShares.empty())
     {
-        std::printf("\n| benchmark | ms per iteration | %% of one core |\n|---|---:|---:|\n");
-        for (const auto& [name, figures] : millisecondsAndCorePercent)
-            std::printf("| %s | %.3f | %.2f |\n", name.c_str(), figures.first, figures.second);
+        std::printf("\n| benchmark | ms per iteration | %% of one core | of which painting |\n"
+                    "|---|---:|---:|---:|\n");
+        for (const auto& share : coreShares)
+        {
+            if (share.paintPercent >= 0.0)
+                std::printf("| %s | %.3f | %.2f | %.2f |\n", share.name.c_str(), share.milliseconds,
+                            share.corePercent, share.paintPercent);
+            else
+                std::printf("| %s | %.3f | %.2f | - |\n", share.name.c_str(), share.milliseconds,
+                            share.corePercent);
+        }
     }
 }

@@ -1,8 +1,8 @@
 // Cost of one 512-frame block at 48 kHz per iteration, so results compare from run to run; and
 // the editor's idle cost as a share of one core.
 
+#include "EditorProbe.h"
 #include "ParameterLookup.h"
-#include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "RatioReporter.h"
 
@@ -157,13 +157,6 @@ static void BM_ReferenceChain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * blockSize);
 }
 
-/** Reaches what the editor keeps to itself. */
-struct EditorProbe
-{
-    /** Every editor asks the update site once; the benchmark has no use for the answer. */
-    static void cancelUpdateCheck(VarnockAudioProcessorEditor& editor) { editor.updateCheck->cancel(); }
-};
-
 /** The open editor at rest: one iteration is one tick of its 50 ms timer (the parameter poll),
     the composite rebuild the tick posts and the repaint of the whole editor, painted off screen.
     core_percent is the CPU time of 20 ticks, one second's worth, as a share of one core;
@@ -175,7 +168,8 @@ static void BM_EditorIdle(benchmark::State& state)
     VarnockAudioProcessor processor;
     std::unique_ptr<VarnockAudioProcessorEditor> editor(
         dynamic_cast<VarnockAudioProcessorEditor*>(processor.createEditor()));
-    EditorProbe::cancelUpdateCheck(*editor);
+    // Every editor asks the update site once; the benchmark has no use for the answer.
+    EditorProbe::updateCheck(*editor).cancel();
     editor->stopTimer(); // the benchmark loop is the timer
 
     juce::Image screen(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);

@@ -19,8 +19,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         if (const auto share = run.counters.find(corePercentCounter); share != run.counters.end())
         {
             const auto paint = run.counters.find(paintPercentCounter);
-            coreShares.push_back({run.benchmark_name(), seconds * 1e3, share->second.value,
-                                  paint != run.counters.end() ? paint->second.value : -1.0});
+            coreShares.push_back(
+                {run.benchmark_name(), seconds * 1e3, share->second.value,
+                 paint != run.counters.end() ? std::optional<double>(paint->second.value) : std::nullopt});
         }
         else
             nanosecondsPerFrame.emplace_back(run.benchmark_name(), seconds * 1e9 / frames);
@@ -54,12 +55,11 @@ void RatioReporter::Finalize()
                     "|---|---:|---:|---:|\n");
         for (const auto& share : coreShares)
         {
-            if (share.paintPercent >= 0.0)
-                std::printf("| %s | %.3f | %.2f | %.2f |\n", share.name.c_str(), share.milliseconds,
-                            share.corePercent, share.paintPercent);
-            else
-                std::printf("| %s | %.3f | %.2f | - |\n", share.name.c_str(), share.milliseconds,
-                            share.corePercent);
+            char paint[32] = "-";
+            if (share.paintPercent)
+                std::snprintf(paint, sizeof paint, "%.2f", *share.paintPercent);
+            std::printf("| %s | %.3f | %.2f | %s |\n", share.name.c_str(), share.milliseconds,
+                        share.corePercent, paint);
         }
     }
 }

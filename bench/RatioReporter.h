@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 /** The console output, followed by a table of nanoseconds per frame and the ratio of each
@@ -28,7 +29,8 @@ private:
     struct CoreShare
     {
         std::string name;
-        double milliseconds, corePercent, paintPercent;
+        double milliseconds, corePercent;
+        std::optional<double> paintPercent;
     };
     std::vector<CoreShare> coreShares;
 };

@@ -109,6 +109,47 @@ bool isStrictUtf8(const unsigned char* text, size_t length)
     return true;
 }
 
+/** Every '&' opens a complete reference: one of the five predefined entities (matched the way the
+    parser matches them, ignoring case) or a numeric character reference, each closed by ';'.
+    The parser steps past a reference that the text cuts off, and reads any other entity's name
+    as its value, parsing it as markup when it starts with '<'; a reference inside that name is
+    then cut off by the name's end, and the parser reads past it. */
+bool hasOnlyCompleteReferences(juce::CharPointer_UTF8 c)
+{
+    static constexpr const char* predefined[] = {"amp;", "quot;", "apos;", "lt;", "gt;"};
+
+    while (!c.isEmpty())
+    {
+        if (c.getAndAdvance() != '&')
+            continue;
+
+        if (*c == '#')
+        {
+            ++c;
+            const bool hex = *c == 'x' || *c == 'X';
+            if (hex)
+                ++c;
+
+            int digits = 0;
+            for (; hex ? juce::CharacterFunctions::getHexDigitValue(*c) >= 0 : c.isDigit(); ++c)
+                ++digits;
+
+            if (digits == 0 || *c != ';')
+                return false;
+            continue;
+        }
+
+        const auto opensNamed = [&c](const char* name)
+        {
+            const juce::CharPointer_ASCII reference(name);
+            return c.compareIgnoreCaseUpTo(reference, (int)reference.length()) == 0;
+        };
+        if (std::none_of(std::begin(predefined), std::end(predefined), opensNamed))
+            return false;
+    }
+    return true;
+}
+
 /** The framework's string-to-double rule; a NaN reading counts as text without a number. */
 double readNumber(const juce::String& text)
 {
@@ -161,10 +202,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
     if (bodyAfterDeclaration(xmlText).contains("<?") || xmlText.contains("<!"))
         return nullptr;
 
-    // The parser steps one character past a character reference that is cut off by the end of the
-    // text, reading beyond it. Every reference needs its closing ';', so one after the last ';' is
-    // refused.
-    if (xmlText.lastIndexOf("&#") > xmlText.lastIndexOfChar(';'))
+    if (!hasOnlyCompleteReferences(xmlText.getCharPointer()))
         return nullptr;
 
     auto xml = juce::XmlDocument::parse(xmlText);

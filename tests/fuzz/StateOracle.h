@@ -48,6 +48,29 @@ inline bool isStrictUtf8(const char* text, size_t length)
     return bytes == length;
 }
 
+/** Every '&' must open a predefined entity (any case) or a numeric character reference with at
+    least one digit, closed by the next ';'. */
+inline bool referencesAreComplete(const juce::String& text)
+{
+    for (auto rest = text; rest.containsChar('&');)
+    {
+        rest = rest.fromFirstOccurrenceOf("&", false, false);
+        if (!rest.containsChar(';'))
+            return false;
+
+        const auto name = rest.upToFirstOccurrenceOf(";", false, false).toLowerCase();
+        const bool predefined =
+            name == "amp" || name == "quot" || name == "apos" || name == "lt" || name == "gt";
+        const bool decimal =
+            name.length() > 1 && name.startsWith("#") && name.substring(1).containsOnly("0123456789");
+        const bool hex =
+            name.length() > 2 && name.startsWith("#x") && name.substring(2).containsOnly("0123456789abcdef");
+        if (!predefined && !decimal && !hex)
+            return false;
+    }
+    return true;
+}
+
 inline Reading readBlock(const std::uint8_t* data, size_t size)
 {
     Reading reading;
@@ -82,8 +105,9 @@ inline Reading readBlock(const std::uint8_t* data, size_t size)
     if (body.contains("<?") || decoded.contains("<!"))
         return reading;
 
-    // A character reference without a ';' after it is refused: the parser reads past the text.
-    if (decoded.lastIndexOf("&#") > decoded.lastIndexOfChar(';'))
+    // A reference cut off, or an entity the parser would read as markup, is refused: either way
+    // the parser reads past the text.
+    if (!referencesAreComplete(decoded))
         return reading;
 
     auto element = juce::XmlDocument::parse(decoded);

@@ -142,7 +142,8 @@ TEST(State, AttributeTextReadsAsTheFrameworkReadsNumbers)
         {"000e0003397464870000481605", true, 1.0f},
         {"0.5E+00000000000000000000000000", true, 0.5f},
         {"-2.5e000000000000000000000007", true, 0.0f},
-        {"&#48;.&#x35;", true, 0.5f}, // character references read as their characters
+        {"&#48;.&#x35;", true, 0.5f},          // character references read as their characters
+        {"0.75&Quot;&apos;&GT;", true, 0.75f}, // predefined entities in any case read too
     };
 
     for (const auto& c : cases)
@@ -222,6 +223,10 @@ TEST(State, EveryFailedReadingStepChangesNothing)
                        "</MYPLUGINSETTINGS>")},
         {"character reference cut off by the end of the text",
          blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">&#x4")},
+        {"entity that is not predefined", blockWithText("<MYPLUGINSETTINGS dbEnable=\"&zero;\"/>")},
+        {"entity whose name reads as markup holding a cut-off reference",
+         blockWithText("<MYPLUGINSETTINGS dbTypeA=\"1\">&<d>xxx&#x;</MYPLUGINSETTINGS>")},
+        {"character reference without digits", blockWithText("<MYPLUGINSETTINGS dbEnable=\"&#x;0\"/>")},
     };
 
     for (const auto& c : cases)

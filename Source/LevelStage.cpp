@@ -13,7 +13,7 @@
 #include <limits>
 
 // Every x86-64 processor has SSE2; elsewhere the stage runs one channel at a time.
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__GNUC__) && defined(__SSE2__)
 #include <emmintrin.h>
 #define VARNOCK_SSE2 1
 #else
@@ -21,6 +21,7 @@
 #endif
 
 using varnock::flushToFloat;
+using varnock::roundToSingle;
 
 namespace
 {
@@ -49,7 +50,7 @@ inline double larger(double a, double b) noexcept
 /** The level in decibels as the stage defines it: 20·log10|x| rounded to single precision. */
 float exactLevelDb(double x) noexcept
 {
-    return x == 0.0 ? silenceLevelDb : static_cast<float>(20.0 * std::log10(std::abs(x)));
+    return x == 0.0 ? silenceLevelDb : roundToSingle(20.0 * std::log10(std::abs(x)));
 }
 
 // The level is taken from a table-driven logarithm that only has to be good enough to decide the
@@ -117,8 +118,8 @@ forcedinline float levelDbSingle(double x) noexcept
                                     (log10Table.log10Centre[index] + series));
 
     const double margin = (std::abs(estimate) + 1.0) * roundingMargin;
-    const auto low = static_cast<float>(estimate - margin);
-    if (low == static_cast<float>(estimate + margin))
+    const auto low = roundToSingle(estimate - margin);
+    if (low == roundToSingle(estimate + margin))
         return low;
 
     return exactLevelDb(x);
@@ -154,6 +155,14 @@ double curve(double level, double previousCurve, bool& fast) noexcept
 // lane. Each lane does exactly the scalar operations above, in the same order; only the rare ways
 // out (a level the estimate cannot decide, a curve above the knee) go back to the scalar code.
 
+/** Both lanes rounded to single precision and kept so, as roundToSingle keeps one value. */
+inline __m128 roundPairToSingle(__m128d v) noexcept
+{
+    __m128 rounded = _mm_cvtpd_ps(v);
+    __asm__("" : "+x"(rounded));
+    return rounded;
+}
+
 /** flushToFloat on each lane: a lane whose single-precision value is not normal becomes +0. */
 inline __m128d flushToFloatPair(__m128 rounded) noexcept
 {
@@ -166,7 +175,7 @@ inline __m128d flushToFloatPair(__m128 rounded) noexcept
 /** flushToFloat on both lanes. */
 inline __m128d flushToFloatPair(__m128d v) noexcept
 {
-    return flushToFloatPair(_mm_cvtpd_ps(v));
+    return flushToFloatPair(roundPairToSingle(v));
 }
 
 /** levelDb on both lanes, by the estimate of levelDbSingle. */
@@ -203,8 +212,8 @@ inline __m128d levelDbPair(__m128d x) noexcept
 
     const __m128d magnitude = _mm_and_pd(estimate, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll)));
     const __m128d margin = _mm_mul_pd(_mm_add_pd(magnitude, _mm_set1_pd(1.0)), _mm_set1_pd(roundingMargin));
-    __m128 level = _mm_cvtpd_ps(_mm_sub_pd(estimate, margin));
-    const int decided = _mm_movemask_ps(_mm_cmpeq_ps(level, _mm_cvtpd_ps(_mm_add_pd(estimate, margin))));
+    __m128 level = roundPairToSingle(_mm_sub_pd(estimate, margin));
+    const int decided = _mm_movemask_ps(_mm_cmpeq_ps(level, roundPairToSingle(_mm_add_pd(estimate, margin))));
     const int plain = _mm_movemask_ps(_mm_castsi128_ps(ordinary));
 
     if ((decided & 3) != 3 || (plain & 5) != 5)
@@ -362,7 +371,7 @@ void VarnockAudioProcessor::compressBlock(int kind, const double* inL, const dou
                 bool fast = false;
                 const double curveL = curve(level[i], previousCurveL, fast);
                 previousCurveL = curveL;
-                target[i] = static_cast<float>(level[i] - curveL);
+                target[i] = roundToSingle(level[i] - curveL);
                 attack[i] = attacks[fast];
             }
         }
@@ -382,7 +391,7 @@ void VarnockAudioProcessor::compressBlock(int kind, const double* inL, const dou
                 const __m128d levels = _mm_load_pd(level + 2 * i);
                 bool fast = false;
                 previousCurves = curvePair(levels, previousCurves, fast);
-                const __m128 reductions = _mm_cvtpd_ps(_mm_sub_pd(levels, previousCurves));
+                const __m128 reductions = roundPairToSingle(_mm_sub_pd(levels, previousCurves));
                 const float reductionL = _mm_cvtss_f32(reductions);
                 const float reductionR = _mm_cvtss_f32(_mm_shuffle_ps(reductions, reductions, 1));
                 // A NaN on the left yields the right value.
@@ -408,8 +417,8 @@ void VarnockAudioProcessor::compressBlock(int kind, const double* inL, const dou
                 const double curveR = curve(levelR, previousCurveR, fast);
                 previousCurveL = curveL;
                 previousCurveR = curveR;
-                const float reductionL = static_cast<float>(levelL - curveL);
-                const float reductionR = static_cast<float>(levelR - curveR);
+                const float reductionL = roundToSingle(levelL - curveL);
+                const float reductionR = roundToSingle(levelR - curveR);
                 // A NaN on the left yields the right value.
                 target[i] = reductionL > reductionR ? reductionL : reductionR;
                 attack[i] = attacks[fast];

@@ -6,6 +6,7 @@
 #include "PluginProcessor.h"
 
 using varnock::flushToFloat;
+using varnock::roundToSingle;
 
 namespace
 {
@@ -45,13 +46,12 @@ double cleanInput(double sample) noexcept
 
 void VarnockAudioProcessor::designSections(double sampleRate)
 {
-    const float sampleRateSingle = static_cast<float>(sampleRate);
+    const float sampleRateSingle = roundToSingle(sampleRate);
 
     for (int section = 0; section < static_cast<int>(std::size(sectionDesigns)); ++section)
     {
         const auto& design = sectionDesigns[section];
-        const float angle =
-            static_cast<float>(design.piTimesFrequency / static_cast<double>(sampleRateSingle));
+        const float angle = roundToSingle(design.piTimesFrequency / static_cast<double>(sampleRateSingle));
         const float k = std::tan(angle);
 
         float t, u;
@@ -67,7 +67,7 @@ void VarnockAudioProcessor::designSections(double sampleRate)
         }
         const float k2 = k * k;
 
-        const double a0 = static_cast<float>((static_cast<double>(t) + 1.0) + k2);
+        const double a0 = roundToSingle((static_cast<double>(t) + 1.0) + k2);
         const double numerator0 = (static_cast<double>(u) + 1.0) + k2;
         const double numerator1 = (k2 - 1.0) + (k2 - 1.0);
         const double numerator2 = (1.0 - u) + k2;

@@ -45,6 +45,13 @@ struct SignalPathProbe
         return values;
     }
 
+    /** One section's coefficients for a channel: b0, b1, b2, a1, a2. */
+    static std::vector<double> coefficients(const VarnockAudioProcessor& p, int channel, int section)
+    {
+        return {p.b0[channel][section], p.b1[channel][section], p.b2[channel][section],
+                p.a1[channel][section], p.a2[channel][section]};
+    }
+
     static double smoothReductionL(const VarnockAudioProcessor& p, int kind)
     {
         return p.smoothReductionL[kind];

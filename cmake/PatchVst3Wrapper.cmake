@@ -1,26 +1,40 @@
-# JUCE 7's VST3 wrapper needs two changes, kept as patches on a copy of the module in the build tree:
-#   patches/juce7-vst3-state-bounds.patch         a corrupt state from the host is read out of bounds
-#   patches/juce7-vst3-compatibility-class.patch  the factory's third class, which JUCE 7 lacks
-# Against JUCE 7 the plug-in compiles the patched copy instead of the installed wrapper; JUCE 8
-# rewrote that code and is used as it is.
+# The framework's VST3 wrapper needs changes, kept as patches on a copy of its module in the build tree:
+#   JUCE 7 (wrapper VST3/juce_VST3_Wrapper.cpp)
+#     patches/juce7-vst3-state-bounds.patch          a corrupt state from the host is read out of bounds
+#     patches/juce7-vst3-compatibility-class.patch   the factory's third class, which JUCE 7 lacks
+#     patches/juce7-vst3-long-blocks.patch           a block longer than announced overruns the buffers
+#   JUCE 8 (wrapper juce_audio_plugin_client_VST3.cpp)
+#     patches/juce8-vst3-long-blocks.patch           the same overrun
+#     patches/juce8-vst3-compatibility-null-stream.patch  a host passing no stream crashes the plug-in
+# The plug-in compiles the patched copy instead of the framework's wrapper.
 #
-# varnock_vst3_client: the VST3 wrapper interface target to link (patched or JUCE's own). The fuzzers
-# link it too, so they exercise exactly the wrapper the plug-in ships.
+# varnock_vst3_client: the patched VST3 wrapper interface target to link. The fuzzers link it too, so
+# they exercise exactly the wrapper the plug-in ships.
 include_guard(GLOBAL)
 
 # Off only to reproduce the state fault, for example to check that the state tests still catch it.
 option(VARNOCK_MEND_VST3_WRAPPER "Build JUCE 7's VST3 wrapper with the state bounds checks" ON)
 
 set(VARNOCK_VST3_PATCHES "")
-if(VARNOCK_MEND_VST3_WRAPPER)
-    list(APPEND VARNOCK_VST3_PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-state-bounds.patch")
+if(VARNOCK_JUCE_VERSION VERSION_LESS 8)
+    set(VARNOCK_VST3_WRAPPER_FILE "VST3/juce_VST3_Wrapper.cpp")
+    if(VARNOCK_MEND_VST3_WRAPPER)
+        list(APPEND VARNOCK_VST3_PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-state-bounds.patch")
+    endif()
+    list(APPEND VARNOCK_VST3_PATCHES
+        "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-compatibility-class.patch"
+        "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-long-blocks.patch")
+else()
+    set(VARNOCK_VST3_WRAPPER_FILE "juce_audio_plugin_client_VST3.cpp")
+    list(APPEND VARNOCK_VST3_PATCHES
+        "${CMAKE_CURRENT_LIST_DIR}/patches/juce8-vst3-long-blocks.patch"
+        "${CMAKE_CURRENT_LIST_DIR}/patches/juce8-vst3-compatibility-null-stream.patch")
 endif()
-list(APPEND VARNOCK_VST3_PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce7-vst3-compatibility-class.patch")
 
 # Copies juce_audio_plugin_client into the build tree and applies the patches, once per set of patches.
 function(_varnock_patch_client_module out_module)
     get_target_property(module_root juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-    set(root "${CMAKE_BINARY_DIR}/juce7-mended")
+    set(root "${CMAKE_BINARY_DIR}/juce-mended")
     set(module "${root}/juce_audio_plugin_client")
     set(stamp "${root}/patch.sha256")
     set(patch_hash "")
@@ -40,8 +54,8 @@ function(_varnock_patch_client_module out_module)
         file(REMOVE_RECURSE "${module}")
         file(COPY "${module_root}/juce_audio_plugin_client" DESTINATION "${root}")
 
-        # JUCE ships the wrapper with CRLF line ends; the patch is kept readable with LF.
-        set(wrapper "${module}/VST3/juce_VST3_Wrapper.cpp")
+        # JUCE ships the wrapper with CRLF line ends; the patches are kept readable with LF.
+        set(wrapper "${module}/${VARNOCK_VST3_WRAPPER_FILE}")
         file(READ "${wrapper}" text)
         string(REPLACE "\r\n" "\n" text "${text}")
         file(WRITE "${wrapper}" "${text}")
@@ -65,11 +79,6 @@ endfunction()
 
 function(_varnock_add_vst3_client)
     add_library(varnock_vst3_client INTERFACE)
-
-    if(NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
-        target_link_libraries(varnock_vst3_client INTERFACE juce::juce_audio_plugin_client_VST3)
-        return()
-    endif()
 
     _varnock_patch_client_module(module)
     message(STATUS "Varnock: VST3 wrapper patched for JUCE ${VARNOCK_JUCE_VERSION} in ${module}")
@@ -111,9 +120,6 @@ endfunction()
 function(varnock_use_mended_vst3_wrapper vst3_target)
     if(NOT TARGET varnock_vst3_client)
         _varnock_add_vst3_client()
-    endif()
-    if(NOT VARNOCK_JUCE_VERSION VERSION_LESS 8)
-        return()
     endif()
 
     foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)

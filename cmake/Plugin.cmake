@@ -25,7 +25,7 @@ target_link_libraries(Varnock PRIVATE varnock_shared)
 # The VST3 wrapper's VST2-compatible state container needs a header Debian's JUCE lacks.
 target_include_directories(Varnock_VST3 PRIVATE "${CMAKE_CURRENT_LIST_DIR}/vst2compat")
 
-# JUCE 7's wrapper reads a corrupt host state out of bounds: build a mended copy of it (JUCE 8: as is).
+# The framework's wrapper mishandles some host input: build a mended copy of it (PatchVst3Wrapper.cmake).
 include(PatchVst3Wrapper)
 varnock_use_mended_vst3_wrapper(Varnock_VST3)
 

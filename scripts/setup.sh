@@ -7,8 +7,7 @@ build="$root/build/release"
 
 "$root/scripts/install-deps.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_LTO=ON -DVARNOCK_BUILD_TESTS=OFF
-cmake --build "$build" --target Varnock_VST3 varnock-render
+"$root/scripts/build-release.sh" Varnock_VST3 varnock-render
 
 bundle="$build/Varnock_artefacts/Release/VST3/Varnock.vst3"
 mkdir -p "$HOME/.vst3"

@@ -1,0 +1,313 @@
+// Renders one fixed table of cases through the built bundle, loaded by the framework's VST3 hosting,
+// and prints a hash of each case's output. Every build of the project must print the same table:
+// test.sh compares the builds with each other and with the committed table.
+//
+//   varnock_audio_hashes [--output FILE] [--check EXPECTED]
+// prints "case hash" lines (into FILE with --output), and with --check fails unless they equal
+// EXPECTED's.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+// The order in which the bundle publishes its parameters; the hashes depend on it.
+enum Parameter
+{
+    enable,
+    normal,
+    typeA,
+    typeN,
+    soloL,
+    soloR,
+    invertL,
+    invertR,
+    side,
+    output,
+    parameterCount
+};
+
+using Settings = std::vector<std::pair<Parameter, float>>;
+
+constexpr int caseLength = 8192;
+
+/** A 32-bit linear congruential generator: the same numbers on every build. */
+struct Lcg
+{
+    std::uint32_t state;
+
+    std::uint32_t next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    }
+};
+
+/** The input, made of small integers scaled by powers of two, so every sample is exact in single
+    precision whatever the compiler does: a saw wave plus noise under a stepped envelope that runs
+    from near silence to 12 dB over full scale. */
+float inputSample(int channel, int index, Lcg& noise)
+{
+    static constexpr float envelope[] = {1.0f, 0x1p-2f, 0x1p-6f, 4.0f, 0x1p-11f, 0.5f, 2.0f, 0x1p-20f};
+    const auto saw = static_cast<std::int32_t>((static_cast<std::uint32_t>(index) *
+                                                (37u + 11u * static_cast<std::uint32_t>(channel))) &
+                                               0xffffu) -
+                     0x8000;
+    const auto grain = static_cast<std::int32_t>(noise.next() >> 16) - 0x8000;
+    const float level = envelope[(index / 1024) % 8];
+    return (static_cast<float>(saw) * 0x1p-16f + static_cast<float>(grain) * 0x1p-17f) * level;
+}
+
+/** Samples a host may hand over and the plug-in must survive. */
+float hostileSample(int index)
+{
+    static const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::denorm_min(),
+                                   -0x1p-130f,
+                                   1.0e5f,
+                                   -99999.99f,
+                                   3.4e38f,
+                                   -0.0f,
+                                   0x1p-126f};
+    return values[index % static_cast<int>(std::size(values))];
+}
+
+struct Case
+{
+    std::string name;
+    int channels = 2;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int announcedBlockSize = 512;
+    Settings settings;
+    bool automate = false;
+    bool hostile = false;
+};
+
+std::vector<Case> caseTable()
+{
+    const struct
+    {
+        const char* name;
+        Settings settings;
+    } modes[] = {
+        {"normal", {{side, 0.7f}, {output, 0.35f}, {invertL, 1.0f}}},
+        {"type-a", {{normal, 0.0f}, {typeA, 1.0f}}},
+        {"type-n", {{normal, 0.0f}, {typeN, 1.0f}, {side, 0.2f}, {soloR, 1.0f}}},
+        {"type-an", {{normal, 0.0f}, {typeA, 1.0f}, {typeN, 1.0f}, {output, 0.9f}}},
+        {"modes-off", {{normal, 0.0f}, {soloL, 1.0f}, {invertR, 1.0f}}},
+        {"disabled", {{enable, 0.0f}, {normal, 0.0f}, {typeA, 1.0f}}},
+    };
+
+    std::vector<Case> cases;
+    for (const auto& mode : modes)
+        for (const int channels : {2, 1})
+            for (const double rate : {44100.0, 48000.0, 96000.0})
+            {
+                Case c;
+                c.name = std::string(mode.name) + (channels == 2 ? "-stereo-" : "-mono-") +
+                         std::to_string(static_cast<int>(rate));
+                c.channels = channels;
+                c.sampleRate = rate;
+                c.settings = mode.settings;
+                cases.push_back(c);
+            }
+
+    for (const auto& mode : {modes[1], modes[2]})
+        for (const auto& [label, block, announced] :
+             {std::tuple{"block-1", 1, 512}, std::tuple{"block-31", 31, 512},
+              std::tuple{"block-2048-over-512", 2048, 512}})
+        {
+            Case c;
+            c.name = std::string(mode.name) + "-" + label;
+            c.blockSize = block;
+            c.announcedBlockSize = announced;
+            c.settings = mode.settings;
+            cases.push_back(c);
+        }
+
+    for (const auto& [name, channels, rate, block] :
+         {std::tuple{"automation-stereo-48000-block-16", 2, 48000.0, 16},
+          std::tuple{"automation-mono-48000-block-16", 1, 48000.0, 16},
+          std::tuple{"automation-stereo-96000-block-1", 2, 96000.0, 1}})
+    {
+        Case c;
+        c.name = name;
+        c.channels = channels;
+        c.sampleRate = rate;
+        c.blockSize = block;
+        c.automate = true;
+        cases.push_back(c);
+    }
+
+    for (const auto& mode : modes)
+    {
+        Case c;
+        c.name = std::string("hostile-") + mode.name;
+        c.settings = mode.settings;
+        c.hostile = true;
+        cases.push_back(c);
+    }
+    Case monoHostile;
+    monoHostile.name = "hostile-type-a-mono";
+    monoHostile.channels = 1;
+    monoHostile.settings = modes[1].settings;
+    monoHostile.hostile = true;
+    cases.push_back(monoHostile);
+
+    return cases;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadBundle(const juce::String& bundle, const Case& c)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, bundle);
+    if (types.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription(*types[0], c.sampleRate, c.announcedBlockSize, error);
+    if (plugin == nullptr)
+        return nullptr;
+
+    const auto set = c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(set);
+    layout.outputBuses.add(set);
+    if (!plugin->setBusesLayout(layout))
+        return nullptr;
+
+    plugin->prepareToPlay(c.sampleRate, c.announcedBlockSize);
+    return plugin;
+}
+
+/** FNV-1a over the output's bits, channel by channel. */
+struct Fnv1a
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+
+    void add(const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+        {
+            value ^= static_cast<const unsigned char*>(data)[i];
+            value *= 0x100000001b3ull;
+        }
+    }
+};
+
+/** Renders one case; an empty result when the bundle does not load. */
+std::string render(const juce::String& bundle, const Case& c)
+{
+    auto plugin = loadBundle(bundle, c);
+    if (plugin == nullptr)
+        return {};
+
+    auto& parameters = plugin->getParameters();
+    if (parameters.size() < parameterCount)
+        return {};
+    for (const auto& [parameter, value] : c.settings)
+        parameters[parameter]->setValue(value);
+
+    Lcg noise{static_cast<std::uint32_t>(c.channels)};
+    Lcg automation{12345u};
+    juce::AudioBuffer<float> whole(c.channels, caseLength);
+    for (int i = 0; i < caseLength; ++i)
+        for (int channel = 0; channel < c.channels; ++channel)
+            whole.setSample(channel, i,
+                            c.hostile && (i * 7 + channel) % 13 == 0 ? hostileSample(i / 13)
+                                                                     : inputSample(channel, i, noise));
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < caseLength; start += c.blockSize)
+    {
+        if (c.automate)
+        {
+            // Every parameter moves over the case, a few of them before each block; the switches
+            // are mostly on or off, now and then in between as a host may set them.
+            for (int change = 0; change < 3; ++change)
+            {
+                const auto which = static_cast<int>(automation.next() >> 16) % parameterCount;
+                const auto step = static_cast<int>((automation.next() >> 16) % 1001u);
+                const float value = which >= side || step % 7 == 0 ? static_cast<float>(step) / 1000.0f
+                                                                   : static_cast<float>(step % 2);
+                parameters[which]->setValue(value);
+            }
+        }
+
+        const int length = std::min(c.blockSize, caseLength - start);
+        juce::AudioBuffer<float> block(whole.getArrayOfWritePointers(), c.channels, start, length);
+        plugin->processBlock(block, midi);
+    }
+
+    Fnv1a hash;
+    for (int channel = 0; channel < c.channels; ++channel)
+        hash.add(whole.getReadPointer(channel), sizeof(float) * static_cast<size_t>(caseLength));
+
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.value));
+    return text;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+
+    juce::File output, expected;
+    for (int i = 1; i < argc; i += 2)
+    {
+        const juce::String option(argv[i]);
+        if (i + 1 >= argc || (option != "--output" && option != "--check"))
+        {
+            std::cerr << "usage: varnock_audio_hashes [--output FILE] [--check EXPECTED]\n";
+            return 2;
+        }
+        (option == "--output" ? output : expected) =
+            juce::File::getCurrentWorkingDirectory().getChildFile(argv[i + 1]);
+    }
+
+    juce::StringArray lines;
+    for (const auto& c : caseTable())
+    {
+        const auto hash = render(VARNOCK_VST3_BUNDLE, c);
+        if (hash.empty())
+        {
+            std::cerr << "varnock_audio_hashes: could not load " << VARNOCK_VST3_BUNDLE << " for " << c.name
+                      << "\n";
+            return 1;
+        }
+        lines.add(juce::String(c.name + " " + hash));
+    }
+
+    const auto table = lines.joinIntoString("\n") + "\n";
+    if (output == juce::File())
+        std::cout << table;
+    else if (!output.replaceWithText(table))
+    {
+        std::cerr << "varnock_audio_hashes: cannot write " << output.getFullPathName() << "\n";
+        return 1;
+    }
+
+    if (expected == juce::File())
+        return 0;
+
+    const auto wanted = juce::StringArray::fromLines(expected.loadFileAsString().trimEnd());
+    int differences = 0;
+    for (int i = 0; i < juce::jmax(lines.size(), wanted.size()); ++i)
+        if (lines[i] != wanted[i])
+        {
+            std::cerr << "differs: expected \"" << wanted[i] << "\", rendered \"" << lines[i] << "\"\n";
+            ++differences;
+        }
+    return differences == 0 ? 0 : 1;
+}

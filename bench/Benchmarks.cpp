@@ -2,8 +2,7 @@
 // the editor's idle cost as a share of one core.
 
 #include "EditorProbe.h"
-#include "ParameterLookup.h"
-#include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 #include "RatioReporter.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -17,7 +16,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-using Settings = std::vector<std::pair<const char*, float>>;
+using testing_support::Settings;
 
 template <typename Sample> juce::AudioBuffer<Sample> makeInput(int channels)
 {
@@ -30,25 +29,11 @@ template <typename Sample> juce::AudioBuffer<Sample> makeInput(int channels)
     return buffer;
 }
 
-std::unique_ptr<VarnockAudioProcessor> makeProcessor(int channels, const Settings& settings)
-{
-    auto processor = std::make_unique<VarnockAudioProcessor>();
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    processor->setBusesLayout(layout);
-    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
-    processor->prepareToPlay(sampleRate, blockSize);
-
-    for (const auto& [id, value] : settings)
-        varnock::findParameterById(*processor, id)->setValue(value);
-    return processor;
-}
-
 template <typename Sample> void runProcessor(benchmark::State& state, int channels, const Settings& settings)
 {
-    auto processor = makeProcessor(channels, settings);
+    auto processor = std::make_unique<VarnockAudioProcessor>();
+    testing_support::prepare(*processor, channels, sampleRate, blockSize);
+    testing_support::applySettings(*processor, settings);
     const auto input = makeInput<Sample>(channels);
     auto buffer = input;
     juce::MidiBuffer midi;

@@ -1,4 +1,5 @@
-# The VST3 plug-in. Its identity comes from ProductInfo.cmake.
+# The VST3 plug-in: the framework's plug-in target around the shell (varnock_plugin). Its identity
+# comes from ProductInfo.cmake.
 juce_add_plugin(Varnock
     PRODUCT_NAME "${VARNOCK_PRODUCT_NAME}"
     COMPANY_NAME "${VARNOCK_VENDOR}"
@@ -16,11 +17,18 @@ juce_add_plugin(Varnock
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# The framework's modules are compiled once, in varnock_juce: JUCE 8 links its plug-in client
+# module, and with it every module's sources, into the plug-in's own target; that link goes.
+get_target_property(varnock_plugin_links Varnock LINK_LIBRARIES)
+list(FILTER varnock_plugin_links EXCLUDE REGEX "^juce::juce_audio_plugin_client$")
+set_property(TARGET Varnock PROPERTY LINK_LIBRARIES ${varnock_plugin_links})
+
+target_sources(Varnock PRIVATE "${PROJECT_SOURCE_DIR}/Source/plugin/PluginEntry.cpp")
 target_compile_definitions(Varnock PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=1
     JUCE_MODAL_LOOPS_PERMITTED=0)
-
-target_link_libraries(Varnock PRIVATE varnock_shared)
+# Public: the wrappers compile against the same framework settings as varnock_juce.
+target_link_libraries(Varnock PUBLIC varnock_plugin)
 
 # The VST3 wrapper's VST2-compatible state container needs a header Debian's JUCE lacks.
 target_include_directories(Varnock_VST3 PRIVATE "${CMAKE_CURRENT_LIST_DIR}/vst2compat")
@@ -29,18 +37,8 @@ target_include_directories(Varnock_VST3 PRIVATE "${CMAKE_CURRENT_LIST_DIR}/vst2c
 include(PatchVst3Wrapper)
 varnock_use_mended_vst3_wrapper(Varnock_VST3)
 
-if(VARNOCK_LTO)
-    target_link_libraries(Varnock PRIVATE juce::juce_recommended_lto_flags)
-endif()
-
-# GCC binds inline and template statics as unique symbols, and the loader never unloads a module
-# that defines one: hosts could not unload the bundle.
-foreach(target Varnock Varnock_VST3)
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
-endforeach()
-
-# Where the built bundle lands, for the tests and the install script.
-set(VARNOCK_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Varnock_artefacts/$<CONFIG>/VST3/Varnock.vst3")
+# The built bundle, for the tests and tools that load it.
+set(VARNOCK_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Varnock_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 
 # A sanitizer runtime lives in the executable that loads the bundle (the test host), so an
 # instrumented bundle leaves its symbols to the loader.

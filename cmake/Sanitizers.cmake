@@ -11,6 +11,12 @@ elseif(VARNOCK_SANITIZE)
     message(FATAL_ERROR "VARNOCK_SANITIZE must be empty, address or thread, not ${VARNOCK_SANITIZE}")
 endif()
 
+# The state fuzzers need coverage feedback from the code they reach (the shell, the framework, the
+# VST3 wrapper), which is compiled once for the whole build: instrument all of it.
+if(VARNOCK_BUILD_FUZZERS)
+    list(APPEND varnock_sanitizer_flags -fsanitize=fuzzer-no-link)
+endif()
+
 if(varnock_sanitizer_flags)
     add_compile_options(${varnock_sanitizer_flags} -fno-omit-frame-pointer)
     add_link_options(${varnock_sanitizer_flags})

@@ -13,8 +13,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target varnock_artwork_generator -j2
 
-generator="$(find "$build" -path '*varnock_artwork_generator_artefacts*' -name varnock_artwork_generator -type f | head -n 1)"
-"$generator" "$root/Resources/images" \
+"$build/varnock_artwork_generator" "$root/Resources/images" \
     --contact-sheet "$build/artwork-contact-sheet.png" \
     --preview "$build/artwork-panel-preview.png"
 

@@ -1,42 +1,87 @@
 #!/usr/bin/env bash
-# Runs every test, in three builds:
-#   build/test      release build: unit suites, the built bundle through VST3 hosting and in
-#                   Ardour, the renderer, the artwork, the editor in a real window, the update
-#                   check and dialogs against a local server
+# Runs every test, in five builds, then compares the audio they all rendered:
+#   build/test      GCC release: unit suites, the built bundle through VST3 hosting and in Ardour,
+#                   the renderer, the artwork, the editor in a real window, the update check and
+#                   dialogs against a local server
+#   build/juce8     GCC release against JUCE 8 (unpacked from ../shared/juce-8.0.3.tar.xz, or
+#                   VARNOCK_JUCE8_ARCHIVE; skipped when there is none): the suites again
 #   build/sanitize  clang with AddressSanitizer and UndefinedBehaviorSanitizer: the suite again,
 #                   the hardened state container, and a one-minute run of each saved-state fuzzer
 #   build/tsan      clang with ThreadSanitizer: the suites that run more than one thread, among
 #                   them a 20-second stress of audio, automation, editor and state together
+#   build/release   the link-time optimised build setup.sh installs: its bundle's audio only
+# Every build renders the same table of cases through its bundle; the last step fails unless all
+# of them, and the committed table, agree bit for bit. Each stage picks its suites by the labels
+# they declare in tests/CMakeLists.txt.
 # Arguments go to every ctest call (for example -R State). Any failure or sanitizer report fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 display="$root/scripts/with-display.sh"
 # Test builds ask a server the tests run on this machine, never the maker's site.
 test_site="http://127.0.0.1:47321"
+juce8_archive="${VARNOCK_JUCE8_ARCHIVE:-$root/../shared/juce-8.0.3.tar.xz}"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# Suites where more than one thread meets the processor, the editor or the update check.
-threaded_suites='^(Stress|UpdateCheck|Dialogs|EditorLifetime|EditorRefresh|ModuleUnload|Vst3Host)\.'
 
-echo "== release build"
+hash_tables=()
+started=$SECONDS
+stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
+
+# Renders the table of audio hashes through the bundle of the build in $2, under the name $1.
+record_hashes() {
+    "$display" "$2/tests/host/audio-hashes/varnock_audio_hashes" --output "$2/audio-hashes.txt"
+    hash_tables+=("$1=$2/audio-hashes.txt")
+}
+
+stage "release build"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_UPDATE_SITE="$test_site"
 cmake --build "$root/build/test"
 "$display" ctest --test-dir "$root/build/test" --output-on-failure "$@"
+record_hashes gcc "$root/build/test"
 
-echo "== address and undefined-behaviour sanitizers"
+if [ -f "$juce8_archive" ]; then
+    stage "JUCE 8 build"
+    source="$root/build/juce8-source"
+    checksum="$(sha256sum "$juce8_archive" | cut -d' ' -f1)"
+    if [ "$(cat "$source/archive.sha256" 2>/dev/null)" != "$checksum" ]; then
+        rm -rf "$source"
+        mkdir -p "$source"
+        tar -xJf "$juce8_archive" -C "$source"
+        echo "$checksum" >"$source/archive.sha256"
+    fi
+    cmake -S "$root" -B "$root/build/juce8" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DVARNOCK_JUCE_DIR="$source/JUCE8" -DVARNOCK_UPDATE_SITE="$test_site" -DVARNOCK_BUILD_BENCHMARKS=OFF
+    cmake --build "$root/build/juce8"
+    "$display" ctest --test-dir "$root/build/juce8" --output-on-failure -LE ardour "$@"
+    record_hashes juce8 "$root/build/juce8"
+else
+    echo "== JUCE 8 build skipped: no archive at $juce8_archive"
+fi
+
+stage "address and undefined-behaviour sanitizers"
 cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVARNOCK_UPDATE_SITE="$test_site" \
     -DVARNOCK_SANITIZE=address -DVARNOCK_BUILD_FUZZERS=ON -DVARNOCK_FUZZ_SECONDS=60 \
     -DVARNOCK_BUILD_BENCHMARKS=OFF
 cmake --build "$root/build/sanitize"
 # Ardour cannot load a bundle that expects the sanitizer runtime from its host.
-"$display" ctest --test-dir "$root/build/sanitize" --output-on-failure -E '^ardour_end_to_end$' "$@"
+"$display" ctest --test-dir "$root/build/sanitize" --output-on-failure -LE ardour "$@"
+record_hashes clang-asan "$root/build/sanitize"
 
-echo "== thread sanitizer"
+stage "thread sanitizer"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVARNOCK_UPDATE_SITE="$test_site" \
     -DVARNOCK_SANITIZE=thread -DVARNOCK_BUILD_BENCHMARKS=OFF
-cmake --build "$root/build/tsan" --target varnock_tests
-"$display" ctest --test-dir "$root/build/tsan" --output-on-failure -R "$threaded_suites" "$@"
+cmake --build "$root/build/tsan"
+"$display" ctest --test-dir "$root/build/tsan" --output-on-failure -L threads "$@"
+record_hashes clang-tsan "$root/build/tsan"
+
+stage "release build with link-time optimisation"
+"$root/scripts/build-release.sh" Varnock_VST3 varnock_audio_hashes
+record_hashes gcc-lto "$root/build/release"
+
+stage "audio of every build"
+python3 "$root/scripts/compare-audio-hashes.py" "$root/tests/host/audio-hashes/expected.txt" "${hash_tables[@]}"
+stage "done"

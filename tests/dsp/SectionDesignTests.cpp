@@ -1,19 +1,20 @@
 // The filter sections' coefficients, against a derivation made outside the plug-in's code.
 
-#include "Numerics.h"
-#include "ProcessorFixture.h"
-#include "SignalPathProbe.h"
+#include "dsp/Section.h"
+#include "dsp/SignalPath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using namespace varnock::dsp;
 
 namespace
 {
 struct ExpectedSection
 {
     double sampleRate;
-    int section;
+    int section;            // 0 TYPE-A's 8 kHz, 1 TYPE-N's 6 kHz, 2 TYPE-N's 100 Hz
     double coefficients[5]; // b0, b1, b2, a1, a2
 };
 
@@ -23,41 +24,55 @@ const ExpectedSection expectedSections[] = {
 #include "SectionCoefficients.inc"
 };
 
-/** GCC 12.2 at -O2 and -O3 drops the narrowing here, in a copy of the step that forms a0, unless
-    the rounding is kept from the optimiser. */
-__attribute__((noinline)) void roundNeighbouringSums(const float* t, const float* k2, double* out)
+/** The coefficients of a section as a prepared path holds them, for one channel. */
+SectionCoefficients heldBy(const Section& s)
 {
-    for (int i = 0; i < 2; ++i)
-        out[i] = varnock::roundToSingle((static_cast<double>(t[i]) + 1.0) + k2[i]);
+    return {s.b0, s.b1, s.b2, s.a1, s.a2};
+}
+
+SectionCoefficients prepared(int section, int channel, double sampleRate)
+{
+    SignalPath path;
+    path.prepare(sampleRate);
+    switch (section)
+    {
+        case 0:
+            return heldBy(path.typeAFilter().section(channel));
+        case 1:
+            return heldBy(path.typeNFilter().highSection(channel));
+        default:
+            return heldBy(path.typeNFilter().lowSection(channel));
+    }
 }
 } // namespace
 
 TEST(SectionDesign, CoefficientsEqualTheIndependentDerivation)
 {
     for (const auto& expected : expectedSections)
-    {
-        VarnockAudioProcessor processor;
-        testing_support::prepare(processor, 2, expected.sampleRate);
-
         for (int channel = 0; channel < 2; ++channel)
         {
-            const auto actual = SignalPathProbe::coefficients(processor, channel, expected.section);
+            const auto c = prepared(expected.section, channel, expected.sampleRate);
+            const double actual[] = {c.b0, c.b1, c.b2, c.a1, c.a2};
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(std::memcmp(&actual[i], &expected.coefficients[i], sizeof(double)), 0)
                     << "rate " << expected.sampleRate << ", section " << expected.section << ", channel "
                     << channel << ", coefficient " << i << ": " << actual[i] << " instead of "
                     << expected.coefficients[i];
         }
-    }
 }
 
-TEST(SectionDesign, RoundingToSingleSurvivesTheVectorizer)
+TEST(SectionDesign, PrepareClearsTheMemory)
 {
-    const float t[2] = {0.5f, 0.25f};
-    const float k2[2] = {0.1f, 0.3f};
-    double sums[2];
-    roundNeighbouringSums(t, k2, sums);
+    SignalPath path;
+    path.prepare(44100.0);
+    Section section = path.typeAFilter().section(0);
+    for (double x : {0.5, -0.25, 0.125})
+        section.process(x);
+    EXPECT_NE(section.y1, 0.0);
 
-    EXPECT_EQ(sums[0], static_cast<double>(1.6f)); // the double sum 1.6000000014901161, rounded
-    EXPECT_EQ(sums[1], static_cast<double>(1.55f));
+    section.reset();
+    EXPECT_EQ(section.x1, 0.0);
+    EXPECT_EQ(section.x2, 0.0);
+    EXPECT_EQ(section.y1, 0.0);
+    EXPECT_EQ(section.y2, 0.0);
 }

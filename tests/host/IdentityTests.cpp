@@ -14,6 +14,9 @@ using namespace Steinberg;
 
 // The compatibility class's interface as VST3 SDKs later than the framework's declare it (a host
 // built with one sees the same type).
+// Interfaces of the SDK have no virtual destructor by design: they are released, never deleted.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 namespace Steinberg
 {
 class IPluginCompatibility : public FUnknown
@@ -22,6 +25,7 @@ public:
     virtual tresult PLUGIN_API getCompatibilityJSON(IBStream* stream) = 0;
 };
 } // namespace Steinberg
+#pragma GCC diagnostic pop
 
 namespace
 {
@@ -130,8 +134,13 @@ TEST(Identity, FactoryAndClassesPublishTheProduct)
     EXPECT_EQ(description.version, "1.0.4");
     EXPECT_EQ(description.category, "Fx");
     EXPECT_FALSE(description.isInstrument);
-    EXPECT_EQ(description.numInputChannels, 2);
-    EXPECT_EQ(description.numOutputChannels, 2);
+
+    // JUCE 8 describes a bundle from its moduleinfo.json, which holds no buses, so its scan reports
+    // no channels; the instance a host creates has the two stereo buses on either framework.
+    const auto instance = loadBuiltPlugin();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ(instance->getTotalNumOutputChannels(), 2);
 }
 
 TEST(Identity, ClassIdentifiersStayTheSameFromBuildToBuild)

@@ -142,3 +142,40 @@ TEST(Vst3Host, BypassPassesAudioAndLeavesTheSignalPathAsItWas)
         for (int i = 0; i < after.getNumSamples(); ++i)
             ASSERT_EQ(resumed.getSample(ch, i), expected.getSample(ch, i)) << ch << ":" << i;
 }
+
+TEST(Vst3Host, BlockLongerThanAnnouncedIsProcessedInPieces)
+{
+    // A host that hands over more samples than it announced: the wrapper's buffers are sized for
+    // the announced length, so the bundle must take the block in pieces, with the same result as
+    // blocks of the announced length, and parameter changes sent with the block still arrive.
+    constexpr int announced = 256;
+    const auto input = makeSignal<float>(2, 4 * 1000, 1.3, 4);
+
+    const auto render = [&](int blockSize, bool changeMidway)
+    {
+        const auto plugin = loadBuiltPlugin(48000.0, announced);
+        EXPECT_NE(plugin, nullptr);
+        if (plugin == nullptr)
+            return input;
+        plugin->prepareToPlay(48000.0, announced);
+        hostedParameter(*plugin, "dbNormal")->setValue(0.0f);
+        hostedParameter(*plugin, "dbTypeA")->setValue(1.0f);
+
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < output.getNumSamples(); start += blockSize)
+        {
+            if (changeMidway && start == 2000)
+                hostedParameter(*plugin, "dbOutput")->setValue(0.25f);
+            juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), 2, start, blockSize);
+            plugin->processBlock(block, midi);
+        }
+        return output;
+    };
+
+    const auto expected = render(250, true);
+    const auto longBlocks = render(1000, true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ(longBlocks.getSample(ch, i), expected.getSample(ch, i)) << ch << ":" << i;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
+#include "editor/Readout.h"
 
 /** Reads what the editor keeps to itself. */
 struct EditorProbe
@@ -8,13 +9,19 @@ struct EditorProbe
     static const juce::Image& composite(const VarnockAudioProcessorEditor& e) { return e.backgroundImage; }
     static double sideDisplayValue(const VarnockAudioProcessorEditor& e) { return e.sideDisplayValue; }
     static double outputDisplayValue(const VarnockAudioProcessorEditor& e) { return e.outputDisplayValue; }
-    static int aboutDialogRequests(const VarnockAudioProcessorEditor& e) { return e.aboutDialogRequests; }
-    static double sideReadoutFor(float v) { return VarnockAudioProcessorEditor::sideReadoutFor(v); }
-    static double outputReadoutFor(float v) { return VarnockAudioProcessorEditor::outputReadoutFor(v); }
-    static juce::AlertWindow* aboutAlert(const VarnockAudioProcessorEditor& e) { return e.aboutAlert.get(); }
+    static int aboutDialogRequests(const VarnockAudioProcessorEditor& e)
+    {
+        return e.dialogs.getRequestCount();
+    }
+    static double sideReadoutFor(float v) { return varnock::readout::sideValue(v); }
+    static double outputReadoutFor(float v) { return varnock::readout::outputValue(v); }
+    static juce::AlertWindow* aboutAlert(const VarnockAudioProcessorEditor& e)
+    {
+        return e.dialogs.getAboutAlert();
+    }
     static juce::AlertWindow* updateAlert(const VarnockAudioProcessorEditor& e)
     {
-        return e.updateAlert.get();
+        return e.dialogs.getUpdateAlert();
     }
     static juce::ImageButton& logoButton(VarnockAudioProcessorEditor& e) { return e.logoButton; }
     static juce::ImageButton& noticeButton(VarnockAudioProcessorEditor& e) { return e.noticeButton; }

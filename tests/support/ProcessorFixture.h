@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParameterLookup.h"
-#include "PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,9 +14,11 @@ namespace testing_support
 /** Parameter values by ID, as a host would send them (normalised 0..1). */
 using Settings = std::vector<std::pair<const char*, float>>;
 
+/** A processor's parameter by the ID of its row in the parameter table. */
 inline juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& processor, const juce::String& id)
 {
-    return varnock::findParameterById(processor, id);
+    const auto spec = varnock::findSpec(id);
+    return spec ? processor.getParameters()[static_cast<int>(spec->parameter)] : nullptr;
 }
 
 inline void applySettings(juce::AudioProcessor& processor, const Settings& settings)

@@ -1,7 +1,7 @@
 #include "RenderJob.h"
 
-#include "ParameterLookup.h"
-#include "PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <filesystem>
 #include <iostream>
@@ -151,7 +151,7 @@ juce::String render(const RenderJob& job, bool showProgress)
     VarnockAudioProcessor processor;
 
     for (const auto& setting : job.settings)
-        if (varnock::findParameterById(processor, setting.parameterId) == nullptr)
+        if (!varnock::findSpec(setting.parameterId))
             return "unknown parameter " + setting.parameterId;
 
     if (!job.input.existsAsFile())
@@ -176,7 +176,8 @@ juce::String render(const RenderJob& job, bool showProgress)
         return "the processor refused a " + juce::String(channels) + "-channel layout";
 
     for (const auto& setting : job.settings)
-        varnock::findParameterById(processor, setting.parameterId)->setValue(setting.value);
+        processor.getParameters()[static_cast<int>(varnock::findSpec(setting.parameterId)->parameter)]
+            ->setValue(setting.value);
 
     const auto temporary = job.output.getSiblingFile("." + job.output.getFileName() + ".partial");
     temporary.deleteFile();

@@ -6,6 +6,8 @@
 // prints "case hash" lines (into FILE with --output), and with --check fails unless they equal
 // EXPECTED's.
 
+#include "plugin/Parameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -17,23 +19,11 @@
 
 namespace
 {
-// The order in which the bundle publishes its parameters; the hashes depend on it.
-enum Parameter
-{
-    enable,
-    normal,
-    typeA,
-    typeN,
-    soloL,
-    soloR,
-    invertL,
-    invertR,
-    side,
-    output,
-    parameterCount
-};
+// The bundle publishes its parameters in the table's order; a case names them by the table's rows.
+using P = varnock::Parameter;
+constexpr int parameterCount = static_cast<int>(varnock::parameterTable.size());
 
-using Settings = std::vector<std::pair<Parameter, float>>;
+using Settings = std::vector<std::pair<P, float>>;
 
 constexpr int caseLength = 8192;
 
@@ -99,12 +89,12 @@ std::vector<Case> caseTable()
         const char* name;
         Settings settings;
     } modes[] = {
-        {"normal", {{side, 0.7f}, {output, 0.35f}, {invertL, 1.0f}}},
-        {"type-a", {{normal, 0.0f}, {typeA, 1.0f}}},
-        {"type-n", {{normal, 0.0f}, {typeN, 1.0f}, {side, 0.2f}, {soloR, 1.0f}}},
-        {"type-an", {{normal, 0.0f}, {typeA, 1.0f}, {typeN, 1.0f}, {output, 0.9f}}},
-        {"modes-off", {{normal, 0.0f}, {soloL, 1.0f}, {invertR, 1.0f}}},
-        {"disabled", {{enable, 0.0f}, {normal, 0.0f}, {typeA, 1.0f}}},
+        {"normal", {{P::side, 0.7f}, {P::output, 0.35f}, {P::invertL, 1.0f}}},
+        {"type-a", {{P::normal, 0.0f}, {P::typeA, 1.0f}}},
+        {"type-n", {{P::normal, 0.0f}, {P::typeN, 1.0f}, {P::side, 0.2f}, {P::soloR, 1.0f}}},
+        {"type-an", {{P::normal, 0.0f}, {P::typeA, 1.0f}, {P::typeN, 1.0f}, {P::output, 0.9f}}},
+        {"modes-off", {{P::normal, 0.0f}, {P::soloL, 1.0f}, {P::invertR, 1.0f}}},
+        {"disabled", {{P::enable, 0.0f}, {P::normal, 0.0f}, {P::typeA, 1.0f}}},
     };
 
     std::vector<Case> cases;
@@ -216,7 +206,7 @@ std::string render(const juce::String& bundle, const Case& c)
     if (parameters.size() < parameterCount)
         return {};
     for (const auto& [parameter, value] : c.settings)
-        parameters[parameter]->setValue(value);
+        parameters[static_cast<int>(parameter)]->setValue(value);
 
     Lcg noise{static_cast<std::uint32_t>(c.channels)};
     Lcg automation{12345u};
@@ -238,8 +228,10 @@ std::string render(const juce::String& bundle, const Case& c)
             {
                 const auto which = static_cast<int>(automation.next() >> 16) % parameterCount;
                 const auto step = static_cast<int>((automation.next() >> 16) % 1001u);
-                const float value = which >= side || step % 7 == 0 ? static_cast<float>(step) / 1000.0f
-                                                                   : static_cast<float>(step % 2);
+                const bool fader =
+                    varnock::parameterTable[static_cast<size_t>(which)].kind == varnock::ParameterKind::fader;
+                const float value = fader || step % 7 == 0 ? static_cast<float>(step) / 1000.0f
+                                                           : static_cast<float>(step % 2);
                 parameters[which]->setValue(value);
             }
         }

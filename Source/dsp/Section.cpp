@@ -1,0 +1,27 @@
+#include "Section.h"
+
+namespace varnock::dsp
+{
+SectionCoefficients designSection(const SectionDesign& design, double sampleRate) noexcept
+{
+    const float sampleRateSingle = roundToSingle(sampleRate);
+    const float angle = roundToSingle(design.piTimesFrequency / static_cast<double>(sampleRateSingle));
+    const float k = std::tan(angle);
+
+    // Q = 2 divides as a product with 0.5.
+    const bool halving = design.q == 2.0f;
+    const float t = halving ? k * 0.5f : k / design.q;
+    const float u = halving ? (k * design.peakGain) * 0.5f : (k * design.peakGain) / design.q;
+    const float k2 = k * k;
+
+    const double a0 = roundToSingle((static_cast<double>(t) + 1.0) + k2);
+
+    SectionCoefficients c;
+    c.b0 = ((static_cast<double>(u) + 1.0) + k2) / a0;
+    c.b1 = ((k2 - 1.0) + (k2 - 1.0)) / a0;
+    c.b2 = ((1.0 - u) + k2) / a0;
+    c.a1 = c.b1;
+    c.a2 = ((1.0 - t) + k2) / a0;
+    return c;
+}
+} // namespace varnock::dsp

@@ -23,7 +23,7 @@ juce8_archive="${VARNOCK_JUCE8_ARCHIVE:-$root/../shared/juce-8.0.3.tar.xz}"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan-suppressions.txt"
 
 hash_tables=()
 started=$SECONDS

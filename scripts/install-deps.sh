@@ -15,8 +15,13 @@ packages=(
     xvfb xdotool x11-utils imagemagick
     # typefaces: the artwork generator and the Japanese dialogs
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk fonts-ipafont-gothic
-    # end-to-end test in an independent VST3 host
+    # end-to-end test in an independent VST3 and LV2 host
     ardour
+    # LV2: the specifications and validator, lilv's tools and library for the LV2 tests and the
+    # peer benchmark, and the peers it measures against
+    lv2-dev lilv-utils liblilv-dev calf-plugins x42-plugins
+    # the Debian package's checks
+    lintian
 )
 
 sudo_cmd=()

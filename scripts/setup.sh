@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Quick start: installs the packages, builds the plug-in, installs it for this user in ~/.vst3
-# and renders the demo clip through TYPE-A into build/release/demo/.
+# Quick start: installs the packages, builds the plug-in, installs it for this user in ~/.vst3 and
+# ~/.lv2 and renders the demo clip through TYPE-A into build/release/demo/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
 
 "$root/scripts/install-deps.sh"
 
-"$root/scripts/build-release.sh" Varnock_VST3 varnock-render
+"$root/scripts/build-release.sh" Varnock_VST3 Varnock_LV2 varnock-render
 
-bundle="$build/Varnock_artefacts/Release/VST3/Varnock.vst3"
-mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/Varnock.vst3"
-cp -r "$bundle" "$HOME/.vst3/"
-echo "Installed $HOME/.vst3/Varnock.vst3"
+for format in vst3 lv2; do
+    folder="$HOME/.$format"
+    bundle="$build/Varnock_artefacts/Release/${format^^}/Varnock.$format"
+    mkdir -p "$folder"
+    rm -rf "$folder/Varnock.$format"
+    cp -r "$bundle" "$folder/"
+    echo "Installed $folder/Varnock.$format"
+done
 
 demo="$build/demo"
 mkdir -p "$demo"

@@ -9,7 +9,8 @@
 #                   the hardened state container, and a one-minute run of each saved-state fuzzer
 #   build/tsan      clang with ThreadSanitizer: the suites that run more than one thread, among
 #                   them a 20-second stress of audio, automation, editor and state together
-#   build/release   the link-time optimised build setup.sh installs: its bundle's audio only
+#   build/release   the link-time optimised build setup.sh installs: its bundle's audio, and its
+#                   Debian package (lintian; as root, installed, found by hosts and removed again)
 # Every build renders the same table of cases through its bundle; the last step fails unless all
 # of them, and the committed table, agree bit for bit. Each stage picks its suites by the labels
 # they declare in tests/CMakeLists.txt.
@@ -78,9 +79,15 @@ cmake --build "$root/build/tsan"
 "$display" ctest --test-dir "$root/build/tsan" --output-on-failure -L threads "$@"
 record_hashes clang-tsan "$root/build/tsan"
 
-stage "release build with link-time optimisation"
-"$root/scripts/build-release.sh" Varnock_VST3 varnock_audio_hashes
+stage "release build with link-time optimisation, and its Debian package"
+"$root/scripts/build-release.sh" Varnock_VST3 varnock_audio_hashes package
 record_hashes gcc-lto "$root/build/release"
+# shellcheck source=/dev/null
+source "$root/build/release/product.env"
+package_status=0
+"$root/tests/package/run-package-test.sh" "$root/build/release/varnock_${VARNOCK_VERSION}_$(dpkg --print-architecture).deb" \
+    "$VARNOCK_LV2_URI" || package_status=$?
+[ $package_status -eq 0 ] || [ $package_status -eq 77 ] || exit 1
 
 stage "audio of every build"
 python3 "$root/scripts/compare-audio-hashes.py" "$root/tests/host/audio-hashes/expected.txt" "${hash_tables[@]}"

@@ -1,6 +1,7 @@
 // The offline renderer, run as a user runs it.
 
 #include "ProcessorFixture.h"
+#include "RendererTool.h"
 #include "WavFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,6 @@ using namespace testing_support;
 
 namespace
 {
-struct Run
-{
-    int exitCode;
-    juce::String output;
-};
-
-Run runRenderer(const juce::StringArray& arguments)
-{
-    juce::StringArray command{VARNOCK_RENDER_TOOL};
-    command.addArray(arguments);
-    juce::ChildProcess process;
-    if (!process.start(command))
-        return {-1, "could not start"};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    return {(int)process.getExitCode(), output};
-}
-
 class RendererTest : public ::testing::Test
 {
 protected:

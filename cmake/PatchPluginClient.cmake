@@ -1,0 +1,140 @@
+# The framework's plug-in wrappers need changes, kept as patches on a copy of its plug-in client
+# module in the build tree. The plug-in compiles the patched wrappers instead of the framework's.
+#   JUCE 7 (VST3/juce_VST3_Wrapper.cpp, LV2/juce_LV2_Client.cpp)
+#     juce7-vst3-state-bounds.patch          a corrupt state from the host is read out of bounds
+#     juce7-vst3-compatibility-class.patch   the factory's third class, which JUCE 7 lacks
+#     juce7-vst3-long-blocks.patch           a block longer than announced overruns the buffers
+#     juce7-lv2-turtle.patch                 the plug-in's Turtle as the LV2 specifications define it
+#     juce7-lv2-unconnected-ports.patch      a port a host leaves unconnected is read or written
+#   JUCE 8 (juce_audio_plugin_client_VST3.cpp, juce_audio_plugin_client_LV2.cpp)
+#     juce8-vst3-long-blocks.patch           the same overrun
+#     juce8-vst3-compatibility-null-stream.patch  a host passing no stream crashes the plug-in
+#     juce8-lv2-turtle.patch, juce8-lv2-unconnected-ports.patch   as for JUCE 7
+#
+# varnock_client_<FORMAT>: the patched wrapper's interface target. The fuzzers link the VST3 one, so
+# they exercise exactly the wrapper the plug-in ships.
+include_guard(GLOBAL)
+
+# Off only to reproduce the state fault, for example to check that the state tests still catch it.
+option(VARNOCK_MEND_VST3_WRAPPER "Build JUCE 7's VST3 wrapper with the state bounds checks" ON)
+
+set(patches "${CMAKE_CURRENT_LIST_DIR}/patches")
+set(VARNOCK_CLIENT_PATCHES "")
+if(VARNOCK_JUCE_VERSION VERSION_LESS 8)
+    set(VARNOCK_CLIENT_SOURCES "VST3/juce_VST3_Wrapper.cpp" "LV2/juce_LV2_Client.cpp")
+    if(VARNOCK_MEND_VST3_WRAPPER)
+        list(APPEND VARNOCK_CLIENT_PATCHES "${patches}/juce7-vst3-state-bounds.patch")
+    endif()
+    list(APPEND VARNOCK_CLIENT_PATCHES
+        "${patches}/juce7-vst3-compatibility-class.patch"
+        "${patches}/juce7-vst3-long-blocks.patch"
+        "${patches}/juce7-lv2-turtle.patch"
+        "${patches}/juce7-lv2-unconnected-ports.patch")
+else()
+    set(VARNOCK_CLIENT_SOURCES "juce_audio_plugin_client_VST3.cpp" "juce_audio_plugin_client_LV2.cpp")
+    list(APPEND VARNOCK_CLIENT_PATCHES
+        "${patches}/juce8-vst3-long-blocks.patch"
+        "${patches}/juce8-vst3-compatibility-null-stream.patch"
+        "${patches}/juce8-lv2-turtle.patch"
+        "${patches}/juce8-lv2-unconnected-ports.patch")
+endif()
+
+# Copies juce_audio_plugin_client into the build tree and applies the patches, once per set of patches.
+function(_varnock_patch_client_module out_module)
+    get_target_property(module_root juce::juce_audio_plugin_client_VST3 INTERFACE_JUCE_MODULE_PATH)
+    if(NOT module_root)
+        get_target_property(module_root juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    endif()
+    set(root "${CMAKE_BINARY_DIR}/juce-mended")
+    set(module "${root}/juce_audio_plugin_client")
+    set(stamp "${root}/patch.sha256")
+    set(patch_hash "")
+    foreach(patch IN LISTS VARNOCK_CLIENT_PATCHES)
+        file(SHA256 "${patch}" hash)
+        string(APPEND patch_hash "${hash};")
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VARNOCK_CLIENT_PATCHES})
+
+    set(applied "")
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" applied)
+    endif()
+
+    if(NOT applied STREQUAL "${module_root}:${patch_hash}")
+        find_program(VARNOCK_PATCH_TOOL patch REQUIRED)
+        file(REMOVE_RECURSE "${module}")
+        file(COPY "${module_root}/juce_audio_plugin_client" DESTINATION "${root}")
+
+        # JUCE ships the wrappers with CRLF line ends; the patches are kept readable with LF.
+        foreach(source IN LISTS VARNOCK_CLIENT_SOURCES)
+            file(READ "${module}/${source}" text)
+            string(REPLACE "\r\n" "\n" text "${text}")
+            file(WRITE "${module}/${source}" "${text}")
+        endforeach()
+
+        foreach(patch IN LISTS VARNOCK_CLIENT_PATCHES)
+            execute_process(
+                COMMAND "${VARNOCK_PATCH_TOOL}" -p1 --batch --forward --input "${patch}"
+                WORKING_DIRECTORY "${module}"
+                RESULT_VARIABLE result
+                OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
+            if(NOT result EQUAL 0)
+                message(FATAL_ERROR "Could not apply ${patch} to the JUCE ${VARNOCK_JUCE_VERSION} plug-in client:\n${output}")
+            endif()
+        endforeach()
+        file(WRITE "${stamp}" "${module_root}:${patch_hash}")
+    endif()
+
+    set(${out_module} "${module}" PARENT_SCOPE)
+endfunction()
+
+# varnock_client_<FORMAT>: JUCE's wrapper target with its sources taken from the copy; everything
+# else it carries is copied.
+function(_varnock_add_client format)
+    add_library(varnock_client_${format} INTERFACE)
+
+    _varnock_patch_client_module(module)
+    message(STATUS "Varnock: ${format} wrapper patched for JUCE ${VARNOCK_JUCE_VERSION} in ${module}")
+
+    get_target_property(sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^.*/juce_audio_plugin_client/" "${module}/")
+    set_property(TARGET varnock_client_${format} PROPERTY INTERFACE_SOURCES ${sources})
+    get_filename_component(modules_root "${module}" DIRECTORY)
+    set_property(TARGET varnock_client_${format} PROPERTY VARNOCK_MODULES_ROOT "${modules_root}")
+
+    foreach(property IN ITEMS INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS
+                              INTERFACE_COMPILE_FEATURES INTERFACE_INCLUDE_DIRECTORIES
+                              INTERFACE_SYSTEM_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES
+                              INTERFACE_LINK_OPTIONS)
+        get_target_property(value juce_audio_plugin_client_${format} ${property})
+        if(value)
+            set_property(TARGET varnock_client_${format} PROPERTY ${property} "${value}")
+        endif()
+    endforeach()
+endfunction()
+
+# Links the patched wrapper of a format into a target that compiles it. The copy's folder goes first
+# on the include path, so the wrapper's <juce_audio_plugin_client/...> includes find the same files
+# as its relative ones.
+function(varnock_link_client target format)
+    if(NOT TARGET varnock_client_${format})
+        _varnock_add_client(${format})
+    endif()
+    target_link_libraries(${target} PRIVATE varnock_client_${format})
+    get_target_property(modules_root varnock_client_${format} VARNOCK_MODULES_ROOT)
+    target_include_directories(${target} BEFORE PRIVATE "${modules_root}")
+endfunction()
+
+# Makes a plug-in's wrapper target (from juce_add_plugin, for example Varnock_VST3) compile the
+# patched wrapper in place of juce::juce_audio_plugin_client_<FORMAT>.
+function(varnock_use_mended_client wrapper_target format)
+    foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(libraries ${wrapper_target} ${property})
+        if(libraries)
+            list(FILTER libraries EXCLUDE REGEX "juce::juce_audio_plugin_client_${format}$")
+            set_property(TARGET ${wrapper_target} PROPERTY ${property} "${libraries}")
+        endif()
+    endforeach()
+    varnock_link_client(${wrapper_target} ${format})
+endfunction()

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: lintian's verdict, then (as root, on a machine where it is
+# not installed yet) an install with dpkg, the system-wide plug-ins found by Ardour's VST3 scanner
+# and by lv2ls, and a removal that leaves no file behind.
+#
+# usage: run-package-test.sh VARNOCK.deb LV2-URI
+# Exit 0 on pass, 1 on failure, 77 (skip) where installing is not possible or would disturb.
+set -uo pipefail
+
+deb=$1
+uri=$2
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+ok() { echo "ok   $*"; }
+
+[ -f "$deb" ] || { echo "FAIL: no package at $deb"; exit 1; }
+
+# Errors fail; warnings are shown (none are expected, see the README).
+echo "== lintian"
+if lintian --tag-display-limit 0 --fail-on error "$deb"; then ok "lintian: no errors"; else fail "lintian reports errors"; fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: installing the package needs root"
+    [ $failures -eq 0 ] && exit 77 || exit 1
+fi
+if dpkg-query -W -f='${Status}' varnock 2>/dev/null | grep -q "install ok installed"; then
+    echo "SKIP: varnock is installed on this machine already; not replacing it"
+    [ $failures -eq 0 ] && exit 77 || exit 1
+fi
+
+# What the package brings that is not on the machine yet: all of it must go again on removal.
+files=""
+while read -r path; do
+    [ -e "$path" ] || files="$files$path"$'\n'
+done < <(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
+
+echo "== install"
+dpkg -i "$deb" || { echo "FAIL: dpkg -i"; exit 1; }
+for path in /usr/lib/vst3/Varnock.vst3 /usr/lib/lv2/Varnock.lv2 /usr/bin/varnock-render \
+            /usr/share/man/man1/varnock-render.1.gz /usr/share/doc/varnock/copyright; do
+    [ -e "$path" ] && ok "installed $path" || fail "missing $path"
+done
+
+# lv2ls lists what LV2 hosts find in the default paths, /usr/lib/lv2 among them.
+if env -u LV2_PATH lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri"; else fail "lv2ls does not list $uri"; fi
+if env -u LV2_PATH lv2info "$uri" | grep -q "Bundle:.*file:///usr/lib/lv2/Varnock.lv2/"; then
+    ok "lv2info: the system-wide bundle"
+else
+    fail "lv2info does not place $uri in /usr/lib/lv2"
+fi
+
+# Ardour's scanner, given the system-wide bundle, as Ardour runs it on what it finds in /usr/lib/vst3.
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+if [ -x "$scanner" ]; then
+    home=$(mktemp -d)
+    report=$(HOME=$home XDG_CACHE_HOME=$home/.cache LD_LIBRARY_PATH=/usr/lib/ardour7 \
+        timeout 120 "$scanner" -f -v /usr/lib/vst3/Varnock.vst3 2>&1)
+    if grep -q 'Found Plugin: Varnock' <<<"$report"; then
+        ok "Ardour's VST3 scanner finds Varnock in /usr/lib/vst3"
+    else
+        fail "Ardour's VST3 scanner does not find /usr/lib/vst3/Varnock.vst3"
+    fi
+    rm -rf "$home"
+else
+    echo "note: Ardour is not installed; its scanner was not run"
+fi
+
+if /usr/bin/varnock-render --version | grep -q "^varnock-render "; then ok "varnock-render runs"; else fail "varnock-render --version"; fi
+
+echo "== remove"
+dpkg -r varnock || fail "dpkg -r"
+left=""
+while read -r path; do
+    [ -n "$path" ] && [ -e "$path" ] && left="$left $path"
+done <<<"$files"
+[ -z "$left" ] && ok "no file of the package is left" || fail "left behind:$left"
+
+[ $failures -eq 0 ] && echo "package test passed" || echo "package test: $failures failure(s)"
+[ $failures -eq 0 ]

@@ -5,12 +5,14 @@
 #      each float export must equal what varnock-render makes of the same signal and settings;
 #   3. the saved session, reopened, must bring back the plug-in's values and the same sound.
 #
-# usage: run-ardour-test.sh VARNOCK.vst3 VARNOCK-RENDER WORKDIR
+# The LV2 bundle, loaded by its URI, takes the same render, save and reopen steps for some cases.
+#
+# usage: run-ardour-test.sh VARNOCK.vst3 VARNOCK-RENDER WORKDIR [VARNOCK.lv2 LV2-URI]
 # Exit 0 on pass, 1 on failure, 77 (skip) when Ardour is not installed.
 set -uo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 VARNOCK.vst3 VARNOCK-RENDER WORKDIR" >&2
+if [ $# -ne 3 ] && [ $# -ne 5 ]; then
+    echo "usage: $0 VARNOCK.vst3 VARNOCK-RENDER WORKDIR [VARNOCK.lv2 LV2-URI]" >&2
     exit 2
 fi
 
@@ -18,6 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 bundle=$(cd "$1" 2>/dev/null && pwd) || { echo "FAIL: no bundle at $1"; exit 1; }
 renderer=$2
 work=$3/ardour-e2e
+lv2_bundle=${4:+$(cd "$4" 2>/dev/null && pwd)}
+lv2_uri=${5:-}
 
 ardour_lib=/usr/lib/ardour7
 ardour_data=/usr/share/ardour7
@@ -30,7 +34,8 @@ fi
 [ -x "$renderer" ] || { echo "FAIL: renderer $renderer is not executable"; exit 1; }
 
 # Settings cases: name | what Ardour's export must equal (render = varnock-render's output for the
-# same settings, input = the untouched signal) | settings as the host sends them, normalised 0..1.
+# same settings, input = the untouched signal) | settings as the host sends them, normalised 0..1 |
+# the format (vst3 unless given).
 cases=(
     "normal_default|render|"
     "type_a|render|dbNormal=0,dbTypeA=1"
@@ -41,8 +46,17 @@ cases=(
     "disabled|input|dbEnable=0,dbNormal=0,dbTypeA=1,dbOutput=0.9"
     "host_bypass|input|Bypass=1,dbNormal=0,dbTypeN=1,dbOutput=0.1"
 )
+if [ -n "$lv2_bundle" ]; then
+    cases+=(
+        "lv2_type_n_side_output|render|dbNormal=0,dbTypeN=1,dbSide=0.8,dbOutput=0.3|lv2"
+        "lv2_type_a_solo_invert|render|dbNormal=0,dbTypeA=1,dbSoloR=1,dbInvertL=1,dbSide=0.35,dbOutput=0.62|lv2"
+    )
+fi
 # Saved with the session and checked after reopening; values on the 0.001 grid the state keeps.
-state_case="saved_state|render|dbNormal=0,dbTypeN=1,dbSoloL=1,dbInvertR=1,dbSide=0.123,dbOutput=0.789"
+state_cases=("saved_state|render|dbNormal=0,dbTypeN=1,dbSoloL=1,dbInvertR=1,dbSide=0.123,dbOutput=0.789")
+[ -n "$lv2_bundle" ] &&
+    state_cases+=("lv2_saved_state|render|dbNormal=0,dbTypeA=1,dbTypeN=1,dbSoloL=1,dbInvertR=1,dbSide=0.123,dbOutput=0.789|lv2")
+declare -A saved_sessions=()
 
 # Silence at both ends of the signal, in frames. Ardour ramps its output in over the first 4096
 # frames of an export (after the plug-in); the comparison is exact after the silence and close
@@ -63,6 +77,7 @@ export HOME=$work/home
 export XDG_CONFIG_HOME=$work/home/.config
 export XDG_CACHE_HOME=$work/home/.cache
 export VST3_PATH=$(dirname "$bundle")
+[ -n "$lv2_bundle" ] && export LV2_PATH=$(dirname "$lv2_bundle"):/usr/lib/lv2 VARNOCK_LV2_URI=$lv2_uri
 mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
 cp "$here/varnock-float.preset" "$XDG_CONFIG_HOME/ardour7/export/" || exit 1
 
@@ -168,18 +183,19 @@ if [ $failures -eq 0 ]; then
 
     # ---- 3. render every case in Ardour, then with our renderer, and compare ------------------
     # One Ardour process per case (Ardour 7.3 cannot export twice in one process); the
-    # saved-state case goes last and leaves the plug-in in the saved session.
-    echo "== render ${#cases[@]} cases and the saved-state case in Ardour and in varnock-render"
-    for entry in "${cases[@]}" "$state_case"; do
-        IFS='|' read -r name reference settings <<<"$entry"
+    # saved-state cases go last and leave the plug-in in their saved sessions.
+    echo "== render ${#cases[@]} cases and ${#state_cases[@]} saved-state case(s) in Ardour and in varnock-render"
+    for entry in "${cases[@]}" "${state_cases[@]}"; do
+        IFS='|' read -r name reference settings format <<<"$entry"
         save=
-        [ "$entry" = "$state_case" ] && save=save
+        [[ " ${state_cases[*]} " == *" $entry "* ]] && save=save
         mkdir -p "$work/out/$name"
         # Every case starts from a copy of the session with the bare take.
         case_session=$work/sessions/$name
-        session_step "$work/render-$name.log" 'rm -rf "$case_session" && mkdir -p "$work/sessions" && cp -a "$session_dir" "$case_session"' \
+        VARNOCK_FORMAT=${format:-vst3} session_step "$work/render-$name.log" \
+            'rm -rf "$case_session" && mkdir -p "$work/sessions" && cp -a "$session_dir" "$case_session"' \
             render "$case_session" e2e "$work/out" "$name|$settings" $save || continue
-        [ -n "$save" ] && saved=$case_session
+        [ -n "$save" ] && saved_sessions[$name]=$case_session
         exported=$work/out/$name/export.wav
         [ -f "$exported" ] || { fail "$name: Ardour wrote no export"; continue; }
         if [ "$reference" = input ]; then
@@ -206,18 +222,22 @@ if [ $failures -eq 0 ]; then
     done
 fi
 
-if [ -n "${saved:-}" ]; then
-    # ---- 4. reopen the saved session ---------------------------------------------------------
-    echo "== session: reopen and check the saved state"
-    IFS='|' read -r name _ settings <<<"$state_case"
-    mkdir -p "$work/out/reopened"
-    if session_step "$work/restore.log" : restore "$saved" e2e "$work/out" "reopened|$settings"; then
-        grep '^restored' "$work/restore.log" | sed 's/^/     /'
-        echo "ok   $name: parameter values came back after reopening"
-        python3 "$here/compare_wav.py" compare "$work/out/reopened/export.wav" "$work/render/$name.wav" --lead "$lead" \
-            --label "$name reopened: Ardour = varnock-render" || fail "$name: the reopened session sounds different"
+# ---- 4. reopen the saved sessions -----------------------------------------------------------
+for entry in "${state_cases[@]}"; do
+    IFS='|' read -r name _ settings format <<<"$entry"
+    [ -n "${saved_sessions[$name]:-}" ] || continue
+    echo "== session: reopen $name and check the saved state"
+    mkdir -p "$work/out/reopened-$name"
+    if VARNOCK_FORMAT=${format:-vst3} session_step "$work/restore-$name.log" : \
+        restore "${saved_sessions[$name]}" e2e "$work/out" "reopened-$name|$settings"; then
+        if grep '^restored' "$work/restore-$name.log" | sed 's/^/     /'; then
+            echo "ok   $name: parameter values came back after reopening"
+        fi
+        python3 "$here/compare_wav.py" compare "$work/out/reopened-$name/export.wav" "$work/render/$name.wav" \
+            --lead "$lead" --label "$name reopened: Ardour = varnock-render" ||
+            fail "$name: the reopened session sounds different"
     fi
-fi
+done
 
 elapsed=$(($(date +%s) - start))
 if [ $failures -ne 0 ]; then

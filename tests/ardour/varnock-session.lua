@@ -9,6 +9,10 @@
 --
 -- A CASE is "name|id=value,id=value" with values normalised 0..1, as the host sends them.
 -- Lines starting with "FAIL" report a failed check; any Lua error ends the tool with status 1.
+--
+-- VARNOCK_FORMAT=lv2 (with VARNOCK_LV2_URI) loads the LV2 plug-in by its URI instead of the VST3
+-- by name. Its parameters are LV2 properties, which Ardour lists as property controls in the
+-- order the plug-in publishes them; Ardour starts them at 0, so every case sets all ten.
 
 local TRACK = "Take"
 local PRESET = "6f1e0a52-3c1d-4b7e-9a40-2d5c8e7b1f03" -- varnock-float.preset: 32-bit float WAV, no dither
@@ -29,6 +33,38 @@ local PARAMS = {
 }
 -- Control values come back through single precision.
 local VALUE_TOLERANCE = 1e-6
+
+local LV2 = os.getenv("VARNOCK_FORMAT") == "lv2"
+local LV2_URI = os.getenv("VARNOCK_LV2_URI")
+if LV2 then
+	assert(LV2_URI, "VARNOCK_LV2_URI is not set")
+	table.remove(PARAMS) -- an LV2 host bypasses through the lv2:enabled port, not a parameter
+end
+
+-- Ardour 7.3's Lua bindings leave this value of its AutomationType enum out.
+local PLUGIN_PROPERTY_AUTOMATION = ARDOUR.AutomationType.PluginPropertyAutomation or 8
+
+-- The plug-in's parameters as Ardour controls them: the VST3's by index, the LV2's properties in
+-- the order Ardour lists them.
+local function property_params(proc)
+	local found = {}
+	for p in proc:to_automatable():all_automatable_params():iter() do
+		if p:type() == PLUGIN_PROPERTY_AUTOMATION then
+			table.insert(found, p)
+		end
+	end
+	table.sort(found, function(a, b) return a:id() < b:id() end)
+	return found
+end
+
+local function set_param(proc, index, value)
+	if LV2 then
+		local p = property_params(proc)[index + 1]
+		proc:to_automatable():automation_control(p, false):set_value(value, PBD.GroupControlDisposition.NoGroup)
+	else
+		ARDOUR.LuaAPI.set_processor_param(proc, index, value)
+	end
+end
 
 local failures = 0
 local function fail(msg)
@@ -70,6 +106,10 @@ local function take_track(s)
 end
 
 local function param_value(proc, index)
+	if LV2 then
+		local p = property_params(proc)[index + 1]
+		return proc:to_automatable():automation_control(p, false):get_value()
+	end
 	local v, _ = ARDOUR.LuaAPI.get_processor_param(proc, index, true)
 	return v
 end
@@ -85,6 +125,16 @@ local function check_values(proc, values, what)
 end
 
 local function check_layout(proc)
+	if LV2 then
+		local count = #property_params(proc)
+		if count ~= #PARAMS then
+			fail(string.format("plug-in shows %d properties, expected %d", count, #PARAMS))
+		end
+		if proc:signal_latency() ~= 0 then
+			fail("plug-in reports latency " .. tostring(proc:signal_latency()))
+		end
+		return
+	end
 	local plug = proc:to_insert():plugin(0)
 	if plug:parameter_count() ~= #PARAMS then
 		fail(string.format("plug-in shows %d parameters, expected %d", plug:parameter_count(), #PARAMS))
@@ -181,15 +231,23 @@ elseif mode == "render" then
 		ar:set_fade_in_active(false)
 		ar:set_fade_out_active(false)
 	end
-	local proc = ARDOUR.LuaAPI.new_plugin(s, "Varnock", ARDOUR.PluginType.VST3, "")
-	assert(not proc:isnil(), "Ardour found no VST3 plug-in named Varnock")
+	local proc
+	if LV2 then
+		proc = ARDOUR.LuaAPI.new_plugin(s, LV2_URI, ARDOUR.PluginType.LV2, "")
+		assert(not proc:isnil(), "Ardour found no LV2 plug-in " .. LV2_URI)
+	else
+		proc = ARDOUR.LuaAPI.new_plugin(s, "Varnock", ARDOUR.PluginType.VST3, "")
+		assert(not proc:isnil(), "Ardour found no VST3 plug-in named Varnock")
+	end
 	assert(t:add_processor_by_index(proc, 0, nil, true) == 0, "could not insert the plug-in")
 	check_layout(proc)
-	local defaults = {}
-	for i, p in ipairs(PARAMS) do defaults[i - 1] = p.default end
-	check_values(proc, defaults, "defaults")
+	if not LV2 then
+		local defaults = {}
+		for i, p in ipairs(PARAMS) do defaults[i - 1] = p.default end
+		check_values(proc, defaults, "defaults")
+	end
 	for i = 0, #PARAMS - 1 do
-		ARDOUR.LuaAPI.set_processor_param(proc, i, values[i])
+		set_param(proc, i, values[i])
 	end
 	check_values(proc, values, case .. " as set")
 	proc = nil
@@ -216,9 +274,13 @@ elseif mode == "restore" then
 	local plug = proc:to_insert():plugin(0)
 	assert(plug:name() == "Varnock", "the reloaded plug-in is " .. plug:name())
 	plug = nil
-	check_values(proc, values, case .. " after reload")
-	for i, p in ipairs(PARAMS) do
-		print(string.format("restored %-9s = %.9g", p.id, param_value(proc, i - 1)))
+	-- Ardour 7.3 neither reads an LV2 plug-in's property values back after a reload nor takes
+	-- them from what the plug-in reports while it runs; there the export alone shows what came back.
+	if not LV2 then
+		check_values(proc, values, case .. " after reload")
+		for i, p in ipairs(PARAMS) do
+			print(string.format("restored %-9s = %.9g", p.id, param_value(proc, i - 1)))
+		end
 	end
 	proc = nil
 	export_to(s, outdir .. "/" .. case)

@@ -275,7 +275,8 @@ elseif mode == "restore" then
 	assert(plug:name() == "Varnock", "the reloaded plug-in is " .. plug:name())
 	plug = nil
 	-- Ardour 7.3 neither reads an LV2 plug-in's property values back after a reload nor takes
-	-- them from what the plug-in reports while it runs; there the export alone shows what came back.
+	-- them from what the plug-in reports while it runs. There the session is saved again, and the
+	-- caller compares the plug-in's state in it with the one first saved.
 	if not LV2 then
 		check_values(proc, values, case .. " after reload")
 		for i, p in ipairs(PARAMS) do
@@ -285,6 +286,10 @@ elseif mode == "restore" then
 	proc = nil
 	export_to(s, outdir .. "/" .. case)
 	print("exported " .. case)
+	if LV2 then
+		s:save_state("", false, false, false, false, false)
+		print("saved again")
+	end
 	t = nil
 	close(s)
 

@@ -2,6 +2,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace lv2_host
 {
@@ -65,6 +67,15 @@ const LilvPlugin* World::findPlugin(const std::string& uri) const
     const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), node);
     lilv_node_free(node);
     return plugin;
+}
+
+std::string World::labelOf(const std::string& uri) const
+{
+    const Node subject(world, uri.c_str()), label(world, LILV_NS_RDFS "label");
+    LilvNode* found = lilv_world_get(world, subject, label, nullptr);
+    std::string result = found != nullptr ? lilv_node_as_string(found) : "";
+    lilv_node_free(found);
+    return result;
 }
 
 unsigned UridMap::map(const std::string& uri)
@@ -230,6 +241,50 @@ void Plugin::run(const float* const* inputs, float* const* outputs, int numSampl
     }
 
     lilv_instance_run(instance, static_cast<uint32_t>(numSamples));
+
+    if (!unconnected.atomOutput)
+        for (size_t i = 0; i < atomOutputs.size(); ++i)
+            collectReportedParameters(atomBuffers[atomInputs.size() + i].data());
+}
+
+void Plugin::collectReportedParameters(const void* buffer)
+{
+    const auto* sequence = static_cast<const LV2_Atom_Sequence*>(buffer);
+    if (sequence->atom.type != uridMap.map(LV2_ATOM__Sequence))
+        return;
+
+    const auto objectType = uridMap.map(LV2_ATOM__Object), setType = uridMap.map(LV2_PATCH__Set),
+               floatType = uridMap.map(LV2_ATOM__Float);
+    LV2_ATOM_SEQUENCE_FOREACH(sequence, event)
+    {
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+        if (event->body.type != objectType || object->body.otype != setType)
+            continue;
+
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get(object, uridMap.map(LV2_PATCH__property), &property,
+                            uridMap.map(LV2_PATCH__value), &value, 0);
+        if (property == nullptr || value == nullptr || value->type != floatType)
+            continue;
+        if (const char* uri = uridMap.unmap(reinterpret_cast<const LV2_Atom_URID*>(property)->body))
+            reportedParameters.emplace_back(uri, reinterpret_cast<const LV2_Atom_Float*>(value)->body);
+    }
+}
+
+std::vector<std::pair<std::string, float>> Plugin::takeReportedParameters()
+{
+    return std::exchange(reportedParameters, {});
+}
+
+void* Plugin::handle() const
+{
+    return lilv_instance_get_handle(instance);
+}
+
+const LV2_Feature* const* Plugin::featureList() const
+{
+    return features->list.data();
 }
 
 namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <lilv/lilv.h>
+#include <lv2/core/lv2.h>
 
 #include <map>
 #include <memory>
@@ -27,6 +28,9 @@ public:
 
     /** The plug-in with the URI, or nullptr when none is installed. */
     const LilvPlugin* findPlugin(const std::string& uri) const;
+
+    /** A resource's rdfs:label, such as a parameter's name; empty when it has none. */
+    std::string labelOf(const std::string& uri) const;
 
     LilvWorld* get() const noexcept { return world; }
 
@@ -96,7 +100,15 @@ public:
     /** Restores a state; returns the plug-in's status (0 is success). */
     int restoreState(const SavedState& state);
 
+    /** The parameters (patch:Set, property URI to value) the plug-in reported in the blocks run
+        since the last call. */
+    std::vector<std::pair<std::string, float>> takeReportedParameters();
+
     UridMap& urids() noexcept { return uridMap; }
+
+    /** What a UI with instance access gets: the instance's handle, and the host's features. */
+    void* handle() const;
+    const LV2_Feature* const* featureList() const;
 
 private:
     struct Features;
@@ -110,6 +122,8 @@ private:
     std::map<std::string, unsigned> controlIndex;
     std::vector<float> controlValues;           // by port index; output and non-control ports keep a dummy
     std::vector<std::vector<char>> atomBuffers; // by position in atomInputs, then atomOutputs
-    std::vector<std::pair<std::string, float>> pendingParameters;
+    std::vector<std::pair<std::string, float>> pendingParameters, reportedParameters;
+
+    void collectReportedParameters(const void* sequence);
 };
 } // namespace lv2_host

@@ -151,6 +151,22 @@ readout() { # name x cells text
 }
 side_readout() { awk -v v="$1" 'BEGIN { printf "%d", v * 200 }'; }
 
+# expect_panel SOLO_L SIDE_VALUE: the lamps and readouts after the clicks on TYPE-A and SOLO L
+# (lit or not, as given) and a drag of SIDE/MID to the value; OUTPUT stays untouched at 0.0.
+expect_panel() {
+    screenshot after-clicks-and-drag
+    lamp enable temp5.png 54 54 21 17 1
+    lamp normal temp8.png 96 54 150 17 0
+    lamp typeA temp12.png 96 54 264 17 1
+    lamp typeN temp13.png 96 54 377 17 0
+    lamp soloL temp11.png 138 138 137 176 "$1"
+    lamp soloR temp11.png 138 138 386 176 0
+    lamp invertL temp6.png 138 138 137 340 0
+    lamp invertR temp6.png 138 138 386 340 0
+    readout side 693 3 "$(side_readout "$2")"
+    readout output 800 5 "0.0"
+}
+
 #==================================================================================================
 echo "== VST3: the editor through the framework's VST3 hosting"
 start_host "$vst3_host_binary" 'EditorWindowHost.*' "$root_work/vst3"
@@ -192,17 +208,7 @@ drag=$heard
     || fail "drag touched another parameter"
 side_value=$(echo "$drag" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)
 
-screenshot after-clicks-and-drag
-lamp enable temp5.png 54 54 21 17 1
-lamp normal temp8.png 96 54 150 17 0
-lamp typeA temp12.png 96 54 264 17 1
-lamp typeN temp13.png 96 54 377 17 0
-lamp soloL temp11.png 138 138 137 176 0
-lamp soloR temp11.png 138 138 386 176 0
-lamp invertL temp6.png 138 138 137 340 0
-lamp invertR temp6.png 138 138 386 340 0
-readout side 693 3 "$(side_readout "$side_value")"
-readout output 800 5 "0.0" # untouched
+expect_panel 0 "$side_value"
 
 # --- Double-click the fader: back to the middle inside one gesture.
 xdotool mousemove --sync $(at 714 200) click --repeat 2 --delay 80 1
@@ -234,16 +240,7 @@ Type A=1.000"
     drag_side
     [ "$(echo "$heard" | grep -c '^Side Mid=')" -ge 1 ] || fail "drag reported no values"
     [ "$(echo "$heard" | grep -vc '^Side Mid=')" = 0 ] || fail "drag touched another parameter"
-    side_value=$(echo "$heard" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)
-
-    screenshot after-clicks-and-drag
-    lamp enable temp5.png 54 54 21 17 1
-    lamp normal temp8.png 96 54 150 17 0
-    lamp typeA temp12.png 96 54 264 17 1
-    lamp soloL temp11.png 138 138 137 176 1
-    lamp soloR temp11.png 138 138 386 176 0
-    readout side 693 3 "$(side_readout "$side_value")"
-    readout output 800 5 "0.0"
+    expect_panel 1 "$(echo "$heard" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)"
     stop_host
 fi
 

@@ -7,8 +7,8 @@
 //  - a block that is read leaves alone every parameter its element has no attribute for;
 //  - afterwards every switch is exactly 0 or 1 and every fader in 0..1 on the 0.001 grid.
 
-#include "plugin/PluginProcessor.h"
 #include "StateOracle.h"
+#include "plugin/PluginProcessor.h"
 
 #include <array>
 #include <cmath>

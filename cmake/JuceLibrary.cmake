@@ -40,6 +40,9 @@ target_compile_definitions(varnock_juce PRIVATE
 
 # Pixels and samples must not depend on how a compiler rounds: never fuse a multiply and an add.
 target_compile_options(varnock_juce PUBLIC -ffp-contract=off)
+# The framework's own HTTP client calls a libcurl function that Debian's newer libcurl marks
+# deprecated; the warning is the framework's to mend, and our code keeps it (as an error).
+target_compile_options(varnock_juce PRIVATE -Wno-deprecated-declarations)
 
 # What a user needs to compile against the library: the modules' include paths and definitions,
 # evaluated through their targets, without their sources.

@@ -129,7 +129,7 @@ struct Plugin::Features
 };
 
 Plugin::Plugin(const World& world, const std::string& uri, double sampleRate, int maxBlockLength)
-    : features(std::make_unique<Features>(uridMap, sampleRate, maxBlockLength)), maxBlock(maxBlockLength)
+    : features(std::make_unique<Features>(uridMap, sampleRate, maxBlockLength))
 {
     const LilvPlugin* plugin = world.findPlugin(uri);
     if (plugin == nullptr)

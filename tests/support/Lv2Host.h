@@ -116,7 +116,6 @@ private:
     UridMap uridMap;
     std::unique_ptr<Features> features;
     LilvInstance* instance = nullptr;
-    int maxBlock = 0;
 
     std::vector<unsigned> audioInputs, audioOutputs, atomInputs, atomOutputs;
     std::map<std::string, unsigned> controlIndex;

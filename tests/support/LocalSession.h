@@ -21,7 +21,9 @@ inline void deliverMessages(int milliseconds = 20)
 /** Runs the message loop until `condition` holds or the time is up; returns the condition. */
 template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 5000)
 {
-    for (int waited = 0; waited < timeoutMs && !condition(); waited += 10)
+    // Wall-clock time: on a loaded machine one turn of the loop can take far longer than 10 ms.
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition() && juce::Time::getMillisecondCounter() < deadline)
         deliverMessages(10);
     return condition();
 }

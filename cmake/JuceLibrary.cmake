@@ -11,8 +11,18 @@ target_link_libraries(varnock_juce PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats
     juce::juce_gui_extra
-    juce::pkgconfig_JUCE_CURL_LINUX_DEPS # the update check's HTTPS client
-    juce::juce_recommended_config_flags)
+    juce::pkgconfig_JUCE_CURL_LINUX_DEPS) # the update check's HTTPS client
+
+# Sanitizer builds check our code. The framework is instrumented too (memory, threads and the
+# fuzzers' coverage reach through it), but compiled as the sanitizers advise, at -O1, and without
+# the undefined-behaviour checks, whose reports there would be the framework's to mend: that halves
+# the time of the slowest compilations in CI. Nothing of it is on the audio path but copies, so
+# every build's audio still agrees bit for bit.
+if(VARNOCK_SANITIZE)
+    target_compile_options(varnock_juce PRIVATE -O1 -fno-sanitize=undefined)
+else()
+    target_link_libraries(varnock_juce PRIVATE juce::juce_recommended_config_flags)
+endif()
 
 # Debian's JUCE decodes images with the system's libpng and libjpeg.
 if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
@@ -52,6 +62,9 @@ target_compile_definitions(varnock_juce INTERFACE
     "$<FILTER:$<TARGET_PROPERTY:varnock_juce,COMPILE_DEFINITIONS>,EXCLUDE,^(JUCE_MODAL_LOOPS_PERMITTED|JucePlugin_Name)=>")
 target_compile_features(varnock_juce PUBLIC cxx_std_17)
 set_target_properties(varnock_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Link-time optimisation is for our code: the framework holds nothing on the audio path but copies,
+# and optimising all of it again at each of the release build's links doubles that build's time.
+set_target_properties(varnock_juce PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
 
 # The benchmarks' reference chain needs the framework's dsp module, compiled only for them.
 function(varnock_add_juce_dsp_library)

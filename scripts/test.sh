@@ -68,7 +68,9 @@ cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVARNOCK_BUILD_BENCHMARKS=OFF
 cmake --build "$root/build/sanitize"
 # Ardour cannot load a bundle that expects the sanitizer runtime from its host.
-"$display" ctest --test-dir "$root/build/sanitize" --output-on-failure -LE ardour "$@"
+"$display" ctest --test-dir "$root/build/sanitize" --output-on-failure -LE 'ardour|fuzz' "$@"
+# The fuzzers run side by side, one process each, alone on the machine.
+ctest --test-dir "$root/build/sanitize" --output-on-failure -L fuzz -j 2 "$@"
 record_hashes clang-asan "$root/build/sanitize"
 
 stage "thread sanitizer"

@@ -11,7 +11,6 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -63,10 +62,7 @@ World::~World()
 
 const LilvPlugin* World::findPlugin(const std::string& uri) const
 {
-    LilvNode* node = lilv_new_uri(world, uri.c_str());
-    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), node);
-    lilv_node_free(node);
-    return plugin;
+    return lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), Node(world, uri.c_str()));
 }
 
 std::string World::labelOf(const std::string& uri) const
@@ -80,11 +76,10 @@ std::string World::labelOf(const std::string& uri) const
 
 unsigned UridMap::map(const std::string& uri)
 {
-    const auto found = std::find(uris.begin(), uris.end(), uri);
-    if (found != uris.end())
-        return static_cast<unsigned>(found - uris.begin()) + 1;
-    uris.push_back(uri);
-    return static_cast<unsigned>(uris.size());
+    const auto [found, added] = urids.try_emplace(uri, static_cast<unsigned>(uris.size()) + 1);
+    if (added)
+        uris.push_back(uri);
+    return found->second;
 }
 
 const char* UridMap::unmap(unsigned urid) const
@@ -102,6 +97,7 @@ struct Plugin::Features
     std::vector<LV2_Options_Option> options;
     LV2_Feature mapFeature, unmapFeature, optionsFeature, boundedFeature;
     std::vector<const LV2_Feature*> list;
+    LV2_Atom_Forge forge;
 
     Features(UridMap& urids, double rate, int maxBlockLength)
         : map{&urids, mapCallback}, unmap{&urids, unmapCallback}, maxBlock(maxBlockLength),
@@ -125,12 +121,17 @@ struct Plugin::Features
         optionsFeature = {LV2_OPTIONS__options, options.data()};
         boundedFeature = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
         list = {&mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr};
+        lv2_atom_forge_init(&forge, &map);
     }
 };
 
 Plugin::Plugin(const World& world, const std::string& uri, double sampleRate, int maxBlockLength)
     : features(std::make_unique<Features>(uridMap, sampleRate, maxBlockLength))
 {
+    urid = {uridMap.map(LV2_ATOM__Chunk), uridMap.map(LV2_ATOM__Sequence), uridMap.map(LV2_ATOM__Object),
+            uridMap.map(LV2_ATOM__Float), uridMap.map(LV2_PATCH__Set),     uridMap.map(LV2_PATCH__property),
+            uridMap.map(LV2_PATCH__value)};
+
     const LilvPlugin* plugin = world.findPlugin(uri);
     if (plugin == nullptr)
         return;
@@ -205,8 +206,7 @@ void Plugin::run(const float* const* inputs, float* const* outputs, int numSampl
     for (const auto& [symbol, index] : controlIndex)
         lilv_instance_connect_port(instance, index, unconnected.controls ? nullptr : &controlValues[index]);
 
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, &features->map);
+    auto& forge = features->forge;
     for (size_t i = 0; i < atomInputs.size(); ++i)
     {
         auto& buffer = atomBuffers[i];
@@ -218,10 +218,10 @@ void Plugin::run(const float* const* inputs, float* const* outputs, int numSampl
             {
                 lv2_atom_forge_frame_time(&forge, 0);
                 LV2_Atom_Forge_Frame object;
-                lv2_atom_forge_object(&forge, &object, 0, uridMap.map(LV2_PATCH__Set));
-                lv2_atom_forge_key(&forge, uridMap.map(LV2_PATCH__property));
+                lv2_atom_forge_object(&forge, &object, 0, urid.patchSet);
+                lv2_atom_forge_key(&forge, urid.patchProperty);
                 lv2_atom_forge_urid(&forge, uridMap.map(property));
-                lv2_atom_forge_key(&forge, uridMap.map(LV2_PATCH__value));
+                lv2_atom_forge_key(&forge, urid.patchValue);
                 lv2_atom_forge_float(&forge, value);
                 lv2_atom_forge_pop(&forge, &object);
             }
@@ -234,7 +234,7 @@ void Plugin::run(const float* const* inputs, float* const* outputs, int numSampl
     {
         auto& buffer = atomBuffers[atomInputs.size() + i];
         auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
-        atom->type = uridMap.map(LV2_ATOM__Chunk);
+        atom->type = urid.chunk;
         atom->size = static_cast<uint32_t>(buffer.size() - sizeof(LV2_Atom));
         lilv_instance_connect_port(instance, atomOutputs[i],
                                    unconnected.atomOutput ? nullptr : buffer.data());
@@ -250,22 +250,19 @@ void Plugin::run(const float* const* inputs, float* const* outputs, int numSampl
 void Plugin::collectReportedParameters(const void* buffer)
 {
     const auto* sequence = static_cast<const LV2_Atom_Sequence*>(buffer);
-    if (sequence->atom.type != uridMap.map(LV2_ATOM__Sequence))
+    if (sequence->atom.type != urid.sequence)
         return;
 
-    const auto objectType = uridMap.map(LV2_ATOM__Object), setType = uridMap.map(LV2_PATCH__Set),
-               floatType = uridMap.map(LV2_ATOM__Float);
     LV2_ATOM_SEQUENCE_FOREACH(sequence, event)
     {
         const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
-        if (event->body.type != objectType || object->body.otype != setType)
+        if (event->body.type != urid.object || object->body.otype != urid.patchSet)
             continue;
 
         const LV2_Atom* property = nullptr;
         const LV2_Atom* value = nullptr;
-        lv2_atom_object_get(object, uridMap.map(LV2_PATCH__property), &property,
-                            uridMap.map(LV2_PATCH__value), &value, 0);
-        if (property == nullptr || value == nullptr || value->type != floatType)
+        lv2_atom_object_get(object, urid.patchProperty, &property, urid.patchValue, &value, 0);
+        if (property == nullptr || value == nullptr || value->type != urid.floatValue)
             continue;
         if (const char* uri = uridMap.unmap(reinterpret_cast<const LV2_Atom_URID*>(property)->body))
             reportedParameters.emplace_back(uri, reinterpret_cast<const LV2_Atom_Float*>(value)->body);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lv2_host
@@ -47,6 +48,7 @@ public:
 
 private:
     std::vector<std::string> uris; // URID n is uris[n - 1]
+    std::unordered_map<std::string, unsigned> urids;
 };
 
 /** What a run leaves unconnected, for hosts that misbehave. */
@@ -122,6 +124,12 @@ private:
     std::vector<float> controlValues;           // by port index; output and non-control ports keep a dummy
     std::vector<std::vector<char>> atomBuffers; // by position in atomInputs, then atomOutputs
     std::vector<std::pair<std::string, float>> pendingParameters, reportedParameters;
+
+    // Mapped once (as is the forge's own set): run() is what the peer benchmark times.
+    struct
+    {
+        unsigned chunk, sequence, object, floatValue, patchSet, patchProperty, patchValue;
+    } urid;
 
     void collectReportedParameters(const void* sequence);
 };

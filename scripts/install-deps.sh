@@ -19,7 +19,7 @@ packages=(
     ardour
     # LV2: the specifications and validator, lilv's tools and library for the LV2 tests and the
     # peer benchmark, and the peers it measures against
-    lv2-dev lilv-utils liblilv-dev calf-plugins x42-plugins
+    lv2-dev lilv-utils sordi liblilv-dev calf-plugins x42-plugins
     # the Debian package's checks
     lintian
 )

@@ -22,6 +22,8 @@ packages=(
     lv2-dev lilv-utils sordi liblilv-dev calf-plugins x42-plugins
     # the Debian package's checks
     lintian
+    # the README's quick start on a freshly bootstrapped Debian (scripts/fresh-machine-check.sh)
+    debootstrap
 )
 
 sudo_cmd=()
@@ -29,4 +31,5 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}"
+# A fresh machine may still be running its own package updates: wait for them rather than fail.
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${packages[@]}"

@@ -21,12 +21,36 @@ display="$root/scripts/with-display.sh"
 # Test builds ask a server the tests run on this machine, never the maker's site.
 test_site="http://127.0.0.1:47321"
 juce8_archive="${VARNOCK_JUCE8_ARCHIVE:-$root/../shared/juce-8.0.3.tar.xz}"
+validators="${VARNOCK_VALIDATORS:-$root/../shared/validators}"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan-suppressions.txt"
 
+# Every outside program the stages and suites call, and the Debian package that brings it
+# (scripts/install-deps.sh installs them all). A missing one stops the run before the first build.
+required_programs=(
+    "cmake cmake" "ninja ninja-build" "g++ g++" "clang++ clang" "patch patch" "pkg-config pkg-config"
+    "python3 python3" "tar tar" "xz xz-utils" "timeout coreutils" "sha256sum coreutils"
+    "Xvfb xvfb" "xdpyinfo x11-utils" "xprop x11-utils" "xdotool xdotool"
+    "import imagemagick" "convert imagemagick" "compare imagemagick"
+    "lv2_validate lv2-dev" "sord_validate sordi" "lv2ls lilv-utils" "lv2info lilv-utils"
+    "/usr/lib/ardour7/luasession ardour" "/usr/lib/ardour7/ardour-vst3-scanner ardour"
+    "lintian lintian" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev"
+)
+missing=0
+for entry in "${required_programs[@]}"; do
+    read -r program package <<<"$entry"
+    if ! command -v "$program" >/dev/null 2>&1; then
+        echo "test.sh: $program is missing: install the Debian package $package (scripts/install-deps.sh)"
+        missing=1
+    fi
+done
+[ $missing -eq 0 ] || exit 1
+
 hash_tables=()
+# The builds whose VST3 bundle the validator stage checks, with pluginval's fixed seeds for each.
+validated_builds=("test=1,42,20261213")
 started=$SECONDS
 stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
@@ -57,6 +81,7 @@ if [ -f "$juce8_archive" ]; then
     cmake --build "$root/build/juce8"
     "$display" ctest --test-dir "$root/build/juce8" --output-on-failure -LE ardour "$@"
     record_hashes juce8 "$root/build/juce8"
+    validated_builds+=("juce8=7")
 else
     echo "== JUCE 8 build skipped: no archive at $juce8_archive"
 fi
@@ -90,6 +115,30 @@ package_status=0
 "$root/tests/package/run-package-test.sh" "$root/build/release/varnock_${VARNOCK_VERSION}_$(dpkg --print-architecture).deb" \
     "$VARNOCK_LV2_URI" || package_status=$?
 [ $package_status -eq 0 ] || [ $package_status -eq 77 ] || exit 1
+
+validated_builds+=("release=99")
+if [ -d "$validators" ]; then
+    stage "plug-in validators: Steinberg's vst3-validator (standard, extensive), pluginval level 10"
+    # validate BUILD SEEDS [PRELOAD]: the validators on the build's bundle, logs in its folder.
+    validate() {
+        local status=0 seeds
+        IFS=, read -r -a seeds <<<"$2"
+        echo "-- build/$1"
+        VARNOCK_VALIDATOR_PRELOAD="${3:-}" "$display" "$root/scripts/validate-bundle.sh" "$validators" \
+            "$root/build/$1/Varnock_artefacts/Release/VST3/Varnock.vst3" "$root/build/$1/validators" \
+            "${seeds[@]}" || status=$?
+        [ $status -eq 0 ] || [ $status -eq 77 ] || validation_failed=1
+    }
+    validation_failed=0
+    for entry in "${validated_builds[@]}"; do
+        validate "${entry%%=*}" "${entry#*=}"
+    done
+    # The instrumented bundle expects the sanitizer runtime from its host: preloaded into pluginval.
+    validate sanitize 1234 "$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
+    [ $validation_failed -eq 0 ] || exit 1
+else
+    echo "== plug-in validators skipped: no $validators"
+fi
 
 stage "audio of every build"
 python3 "$root/scripts/compare-audio-hashes.py" "$root/tests/host/audio-hashes/expected.txt" "${hash_tables[@]}"

@@ -44,9 +44,11 @@ for path in /usr/lib/vst3/Varnock.vst3 /usr/lib/lv2/Varnock.lv2 /usr/bin/varnock
     [ -e "$path" ] && ok "installed $path" || fail "missing $path"
 done
 
-# lv2ls lists what LV2 hosts find in the default paths, /usr/lib/lv2 among them.
-if env -u LV2_PATH lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri"; else fail "lv2ls does not list $uri"; fi
-if env -u LV2_PATH lv2info "$uri" | grep -q "Bundle:.*file:///usr/lib/lv2/Varnock.lv2/"; then
+# lilv's tools look where hosts look for system-wide plug-ins, /usr/lib/lv2, and nowhere else: a
+# copy the user installed in ~/.lv2 (setup.sh's) would otherwise be found first.
+system_lv2() { env LV2_PATH=/usr/lib/lv2 "$@"; }
+if system_lv2 lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri"; else fail "lv2ls does not list $uri"; fi
+if system_lv2 lv2info "$uri" | grep -q "Bundle:.*file:///usr/lib/lv2/Varnock.lv2/"; then
     ok "lv2info: the system-wide bundle"
 else
     fail "lv2info does not place $uri in /usr/lib/lv2"

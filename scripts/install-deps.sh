@@ -22,8 +22,8 @@ packages=(
     lv2-dev lilv-utils sordi liblilv-dev calf-plugins x42-plugins
     # the Debian package's checks
     lintian
-    # the user's guide: measuring the renders behind its figures, and plotting them
-    python3-numpy python3-matplotlib
+    # the user's guide: measuring the renders behind its figures, plotting them, and its HTML page
+    python3-numpy python3-matplotlib python3-markdown
 )
 
 sudo_cmd=()

@@ -22,6 +22,8 @@ packages=(
     lv2-dev lilv-utils sordi liblilv-dev calf-plugins x42-plugins
     # the Debian package's checks
     lintian
+    # the user's guide: measuring the renders behind its figures, plotting them, and its HTML page
+    python3-numpy python3-matplotlib python3-markdown
     # the README's quick start on a freshly bootstrapped Debian (scripts/fresh-machine-check.sh)
     debootstrap
 )

@@ -40,7 +40,8 @@ done < <(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
 echo "== install"
 dpkg -i "$deb" || { echo "FAIL: dpkg -i"; exit 1; }
 for path in /usr/lib/vst3/Varnock.vst3 /usr/lib/lv2/Varnock.lv2 /usr/bin/varnock-render \
-            /usr/share/man/man1/varnock-render.1.gz /usr/share/doc/varnock/copyright; do
+            /usr/share/man/man1/varnock-render.1.gz /usr/share/doc/varnock/copyright \
+            /usr/share/doc/varnock/user-guide.html /usr/share/doc/varnock/figures/editor.png; do
     [ -e "$path" ] && ok "installed $path" || fail "missing $path"
 done
 

@@ -28,7 +28,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan-suppressions.txt"
 
 # Every outside program the stages and suites call, and the Debian package that brings it
-# (scripts/install-deps.sh installs them all). A missing one stops the run before the first build.
+# (scripts/install-deps.sh installs them all); python3:MODULE is a module of Debian's Python, which
+# the scripts that need one run. A missing one stops the run before the first build.
 required_programs=(
     "cmake cmake" "ninja ninja-build" "g++ g++" "clang++ clang" "patch patch" "pkg-config pkg-config"
     "python3 python3" "tar tar" "xz xz-utils" "timeout coreutils" "sha256sum coreutils"
@@ -37,14 +38,18 @@ required_programs=(
     "lv2_validate lv2-dev" "sord_validate sordi" "lv2ls lilv-utils" "lv2info lilv-utils"
     "/usr/lib/ardour7/luasession ardour" "/usr/lib/ardour7/ardour-vst3-scanner ardour"
     "lintian lintian" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev"
+    "python3:numpy python3-numpy" "python3:markdown python3-markdown"
 )
 missing=0
 for entry in "${required_programs[@]}"; do
     read -r program package <<<"$entry"
-    if ! command -v "$program" >/dev/null 2>&1; then
+    case "$program" in
+        python3:*) /usr/bin/python3 -c "import ${program#python3:}" >/dev/null 2>&1 ;;
+        *) command -v "$program" >/dev/null 2>&1 ;;
+    esac || {
         echo "test.sh: $program is missing: install the Debian package $package (scripts/install-deps.sh)"
         missing=1
-    fi
+    }
 done
 [ $missing -eq 0 ] || exit 1
 

@@ -49,10 +49,9 @@ mkdir -p "$logs"
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
-    for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/root" 2>/dev/null)" = "$tree" ] && kill -9 "${proc#/proc/}" 2>/dev/null
-    done
-    sleep 1
+    local inside
+    inside=$(find /proc -mindepth 2 -maxdepth 2 -name root -lname "$tree" 2>/dev/null | cut -d/ -f3)
+    [ -z "$inside" ] || { kill -9 $inside 2>/dev/null; sleep 1; }
     for mount in $(awk -v tree="$tree" 'index($2, tree "/") == 1 { print $2 }' /proc/mounts | sort -r); do
         umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
     done
@@ -116,7 +115,10 @@ run_step() {
     shift
     echo "== $name"
     local start=$SECONDS status=0
-    in_tree "$@" >"$log" 2>&1 || status=$?
+    # In the background: a signal to this script then interrupts the wait at once, and the clean-up
+    # stops what runs in the tree.
+    in_tree "$@" >"$log" 2>&1 &
+    wait $! || status=$?
     took[$name]=$((SECONDS - start))
     echo "   exit $status after ${took[$name]} s (log: $log)"
     if [ $status -ne 0 ]; then

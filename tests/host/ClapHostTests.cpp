@@ -61,12 +61,13 @@ juce::AudioBuffer<float> runThrough(clap_test_host::Plugin& plugin, const juce::
 {
     auto output = input;
     const auto channels = static_cast<uint32_t>(output.getNumChannels());
+    const std::vector<clap_test_host::ParameterEvent> none;
     for (int start = 0; start < output.getNumSamples(); start += blockSize)
     {
         float* block[2] = {output.getWritePointer(0, start),
                            output.getWritePointer(output.getNumChannels() - 1, start)};
         const auto length = static_cast<uint32_t>(std::min(blockSize, output.getNumSamples() - start));
-        EXPECT_EQ(plugin.process(block, block, channels, length, start == 0 ? events : decltype(events){}),
+        EXPECT_EQ(plugin.process(block, block, channels, length, start == 0 ? events : none),
                   CLAP_PROCESS_CONTINUE);
     }
     return output;

@@ -22,12 +22,12 @@ set(CPACK_PACKAGE_NAME "${VARNOCK_PACKAGE_NAME}")
 set(CPACK_PACKAGE_VERSION "${VARNOCK_VERSION}")
 set(CPACK_PACKAGE_VENDOR "${VARNOCK_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${VARNOCK_VENDOR} <${VARNOCK_VENDOR_EMAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo channel utility audio plug-in (VST3 and LV2)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo channel utility audio plug-in (VST3, LV2 and CLAP)")
 set(CPACK_PACKAGE_DESCRIPTION "${VARNOCK_PRODUCT_NAME} solos, swaps and inverts the sides of a stereo signal,
 trades its mid part against its side part, colours it in two console modes
 (filters and a gentle stereo-linked level stage) and sets the output gain.
 .
-This package holds the VST3 and LV2 plug-ins and varnock-render, which
+This package holds the VST3, LV2 and CLAP plug-ins and varnock-render, which
 renders audio files through the same processor.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -39,53 +39,61 @@ else()
         "${patches}/juce8-lv2-unconnected-ports.patch")
 endif()
 
+# Copies the folder SOURCE to DESTINATION in the build tree and applies PATCHES there (patch -p1),
+# again only when the source folder or a patch changes. LF_FILES, relative to the folder, are given LF
+# line ends before patching.
+function(varnock_patched_copy)
+    cmake_parse_arguments(ARG "" "SOURCE;DESTINATION" "PATCHES;LF_FILES" ${ARGN})
+    set(stamp "${ARG_DESTINATION}.patched")
+    set(patch_hash "")
+    foreach(patch IN LISTS ARG_PATCHES)
+        file(SHA256 "${patch}" hash)
+        string(APPEND patch_hash "${hash};")
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_PATCHES})
+
+    set(applied "")
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" applied)
+    endif()
+    if(applied STREQUAL "${ARG_SOURCE}:${patch_hash}")
+        return()
+    endif()
+
+    find_program(VARNOCK_PATCH_TOOL patch REQUIRED)
+    file(REMOVE_RECURSE "${ARG_DESTINATION}")
+    file(COPY "${ARG_SOURCE}/" DESTINATION "${ARG_DESTINATION}")
+
+    foreach(source IN LISTS ARG_LF_FILES)
+        file(READ "${ARG_DESTINATION}/${source}" text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        file(WRITE "${ARG_DESTINATION}/${source}" "${text}")
+    endforeach()
+
+    foreach(patch IN LISTS ARG_PATCHES)
+        execute_process(
+            COMMAND "${VARNOCK_PATCH_TOOL}" -p1 --batch --forward --input "${patch}"
+            WORKING_DIRECTORY "${ARG_DESTINATION}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "Could not apply ${patch} to ${ARG_SOURCE}:\n${output}")
+        endif()
+    endforeach()
+    file(WRITE "${stamp}" "${ARG_SOURCE}:${patch_hash}")
+endfunction()
+
 # Copies juce_audio_plugin_client into the build tree and applies the patches, once per set of patches.
 function(_varnock_patch_client_module out_module)
     get_target_property(module_root juce::juce_audio_plugin_client_VST3 INTERFACE_JUCE_MODULE_PATH)
     if(NOT module_root)
         get_target_property(module_root juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     endif()
-    set(root "${CMAKE_BINARY_DIR}/juce-mended")
-    set(module "${root}/juce_audio_plugin_client")
-    set(stamp "${root}/patch.sha256")
-    set(patch_hash "")
-    foreach(patch IN LISTS VARNOCK_CLIENT_PATCHES)
-        file(SHA256 "${patch}" hash)
-        string(APPEND patch_hash "${hash};")
-    endforeach()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VARNOCK_CLIENT_PATCHES})
-
-    set(applied "")
-    if(EXISTS "${stamp}")
-        file(READ "${stamp}" applied)
-    endif()
-
-    if(NOT applied STREQUAL "${module_root}:${patch_hash}")
-        find_program(VARNOCK_PATCH_TOOL patch REQUIRED)
-        file(REMOVE_RECURSE "${module}")
-        file(COPY "${module_root}/juce_audio_plugin_client" DESTINATION "${root}")
-
-        # JUCE ships the wrappers with CRLF line ends; the patches are kept readable with LF.
-        foreach(source IN LISTS VARNOCK_CLIENT_SOURCES)
-            file(READ "${module}/${source}" text)
-            string(REPLACE "\r\n" "\n" text "${text}")
-            file(WRITE "${module}/${source}" "${text}")
-        endforeach()
-
-        foreach(patch IN LISTS VARNOCK_CLIENT_PATCHES)
-            execute_process(
-                COMMAND "${VARNOCK_PATCH_TOOL}" -p1 --batch --forward --input "${patch}"
-                WORKING_DIRECTORY "${module}"
-                RESULT_VARIABLE result
-                OUTPUT_VARIABLE output
-                ERROR_VARIABLE output)
-            if(NOT result EQUAL 0)
-                message(FATAL_ERROR "Could not apply ${patch} to the JUCE ${VARNOCK_JUCE_VERSION} plug-in client:\n${output}")
-            endif()
-        endforeach()
-        file(WRITE "${stamp}" "${module_root}:${patch_hash}")
-    endif()
-
+    set(module "${CMAKE_BINARY_DIR}/juce-mended/juce_audio_plugin_client")
+    # JUCE ships the wrappers with CRLF line ends; the patches are kept readable with LF.
+    varnock_patched_copy(SOURCE "${module_root}/juce_audio_plugin_client" DESTINATION "${module}"
+                         PATCHES ${VARNOCK_CLIENT_PATCHES} LF_FILES ${VARNOCK_CLIENT_SOURCES})
     set(${out_module} "${module}" PARENT_SCOPE)
 endfunction()
 

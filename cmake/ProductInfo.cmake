@@ -11,10 +11,12 @@ set(VARNOCK_VENDOR_EMAIL "support@varnock.example")
 # The LV2 plug-in's URI, under the maker's reserved example domain. Fixed whatever the update site
 # of a build: hosts find saved sessions' plug-ins by it.
 set(VARNOCK_LV2_URI "https://varnock.example/plugins/varnock")
+# The CLAP plug-in's ID, the maker's domain reversed; fixed for the same reason.
+set(VARNOCK_CLAP_ID "example.varnock.varnock")
 
 set(VARNOCK_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/ProductInfo.h.in" "${VARNOCK_GENERATED_DIR}/ProductInfo.h" @ONLY)
 
 # The same facts for the scripts that check a build (scripts/test.sh sources it).
 file(WRITE "${CMAKE_BINARY_DIR}/product.env"
-    "VARNOCK_VERSION='${VARNOCK_VERSION}'\nVARNOCK_LV2_URI='${VARNOCK_LV2_URI}'\n")
+    "VARNOCK_VERSION='${VARNOCK_VERSION}'\nVARNOCK_LV2_URI='${VARNOCK_LV2_URI}'\nVARNOCK_CLAP_ID='${VARNOCK_CLAP_ID}'\n")

@@ -15,8 +15,8 @@ packages=(
     xvfb xdotool x11-utils imagemagick
     # typefaces: the artwork generator and the Japanese dialogs
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk fonts-ipafont-gothic
-    # end-to-end test in an independent VST3 and LV2 host
-    ardour
+    # end-to-end test in an independent VST3 and LV2 host; a CLAP host's scan
+    ardour qtractor
     # LV2: the specifications and validator, lilv's tools and library for the LV2 tests and the
     # peer benchmark, and the peers it measures against
     lv2-dev lilv-utils sordi liblilv-dev calf-plugins x42-plugins

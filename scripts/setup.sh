@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Quick start: installs the packages, builds the plug-in, installs it for this user in ~/.vst3 and
-# ~/.lv2 and renders the demo clip through TYPE-A into build/release/demo/.
+# Quick start: installs the packages, builds the plug-in, installs it for this user in ~/.vst3,
+# ~/.lv2 and ~/.clap and renders the demo clip through TYPE-A into build/release/demo/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
 
 "$root/scripts/install-deps.sh"
 
-"$root/scripts/build-release.sh" Varnock_VST3 Varnock_LV2 varnock-render
+"$root/scripts/build-release.sh" Varnock_VST3 Varnock_LV2 Varnock_CLAP varnock-render
 
 for format in vst3 lv2; do
     folder="$HOME/.$format"
@@ -17,6 +17,11 @@ for format in vst3 lv2; do
     cp -r "$bundle" "$folder/"
     echo "Installed $folder/Varnock.$format"
 done
+
+# A CLAP is one file; Linux CLAP hosts look for a user's in ~/.clap.
+mkdir -p "$HOME/.clap"
+cp "$build/Varnock_artefacts/Release/CLAP/Varnock.clap" "$HOME/.clap/"
+echo "Installed $HOME/.clap/Varnock.clap"
 
 demo="$build/demo"
 mkdir -p "$demo"

@@ -11,9 +11,9 @@
 #                   them a 20-second stress of audio, automation, editor and state together
 #   build/release   the link-time optimised build setup.sh installs: its bundle's audio, and its
 #                   Debian package (lintian; as root, installed, found by hosts and removed again)
-# Every build renders the same table of cases through its bundle; the last step fails unless all
-# of them, and the committed table, agree bit for bit. Each stage picks its suites by the labels
-# they declare in tests/CMakeLists.txt.
+# Every build renders the same table of cases through its VST3 and through its CLAP; the last step
+# fails unless all of them, and the committed table, agree bit for bit. Each stage picks its suites
+# by the labels they declare in tests/CMakeLists.txt.
 # Arguments go to every ctest call (for example -R State). Any failure or sanitizer report fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -59,10 +59,12 @@ validated_builds=("test=1,42,20261213")
 started=$SECONDS
 stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
-# Renders the table of audio hashes through the bundle of the build in $2, under the name $1.
+# Renders the table of audio hashes through the VST3 and the CLAP of the build in $2, under the
+# names $1 and $1-clap.
 record_hashes() {
     "$display" "$2/tests/host/audio-hashes/varnock_audio_hashes" --output "$2/audio-hashes.txt"
-    hash_tables+=("$1=$2/audio-hashes.txt")
+    "$display" "$2/tests/host/audio-hashes/varnock_audio_hashes" --format clap --output "$2/audio-hashes-clap.txt"
+    hash_tables+=("$1=$2/audio-hashes.txt" "$1-clap=$2/audio-hashes-clap.txt")
 }
 
 stage "release build"
@@ -112,7 +114,7 @@ cmake --build "$root/build/tsan"
 record_hashes clang-tsan "$root/build/tsan"
 
 stage "release build with link-time optimisation, and its Debian package"
-"$root/scripts/build-release.sh" Varnock_VST3 varnock_audio_hashes package
+"$root/scripts/build-release.sh" Varnock_VST3 Varnock_CLAP varnock_audio_hashes package
 record_hashes gcc-lto "$root/build/release"
 # shellcheck source=/dev/null
 source "$root/build/release/product.env"

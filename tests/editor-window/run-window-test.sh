@@ -4,7 +4,8 @@
 # driven with real input events (xdotool). Checks what the host hears for each action and, from X
 # screenshots, the lamps and readout digits against the artwork. Then the same for the built
 # Varnock.lv2, its own UI opened by an LV2 host on lilv (the Lv2EditorWindowHost case of the host
-# tests). Screenshots stay in WORKDIR.
+# tests), and for the built Varnock.clap, its GUI embedded by the tests' CLAP host (the
+# ClapEditorWindowHost case of the host tests). Screenshots stay in WORKDIR.
 #
 # usage: run-window-test.sh EDITOR_TESTS_BINARY WORKDIR [HOST_TESTS_BINARY]
 # Exit 0 on pass, 1 on failure, 77 (skip) when xdotool, xprop or ImageMagick is missing.
@@ -151,6 +152,31 @@ readout() { # name x cells text
 }
 side_readout() { awk -v v="$1" 'BEGIN { printf "%d", v * 200 }'; }
 
+# The TYPE-A click from NORMAL, as a host with gestures hears it: three gestures, values only for
+# the first two.
+type_a_gestures="begin Type A
+Type A=1.000
+end Type A
+begin Normal
+Normal=0.000
+end Normal
+begin Type N
+end Type N"
+
+# expect_drag_gesture: the drag in $heard is one gesture on SIDE/MID with values and nothing else;
+# leaves the last value in $side_value.
+expect_drag_gesture() {
+    local drag=$heard
+    [ "$(echo "$drag" | head -n 1)" = "begin Side Mid" ] || fail "drag does not open with begin Side Mid"
+    [ "$(echo "$drag" | tail -n 1)" = "end Side Mid" ] || fail "drag does not close with end Side Mid"
+    [ "$(echo "$drag" | grep -c '^begin')" = 1 ] && [ "$(echo "$drag" | grep -c '^end')" = 1 ] \
+        || fail "drag is not exactly one gesture"
+    [ "$(echo "$drag" | grep -c '^Side Mid=')" -ge 1 ] || fail "drag sent no values"
+    [ "$(echo "$drag" | grep -vc -e '^begin Side Mid$' -e '^end Side Mid$' -e '^Side Mid=')" = 0 ] \
+        || fail "drag touched another parameter"
+    side_value=$(echo "$drag" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)
+}
+
 # expect_panel SOLO_L SIDE_VALUE: the lamps and readouts after the clicks on TYPE-A and SOLO L
 # (lit or not, as given) and a drag of SIDE/MID to the value; OUTPUT stays untouched at 0.0.
 expect_panel() {
@@ -171,16 +197,9 @@ expect_panel() {
 echo "== VST3: the editor through the framework's VST3 hosting"
 start_host "$vst3_host_binary" 'EditorWindowHost.*' "$root_work/vst3"
 
-# --- TYPE-A from NORMAL: three gestures, values only for the first two.
+# --- TYPE-A from NORMAL.
 click_at 312 44
-expect_heard "TYPE-A click" "begin Type A
-Type A=1.000
-end Type A
-begin Normal
-Normal=0.000
-end Normal
-begin Type N
-end Type N"
+expect_heard "TYPE-A click" "$type_a_gestures"
 
 # --- SOLO L on, then the lit SOLO L: both off.
 click_at 206 245
@@ -198,15 +217,7 @@ end Solo R"
 
 # --- Drag the SIDE/MID cap up: one gesture.
 drag_side
-drag=$heard
-[ "$(echo "$drag" | head -n 1)" = "begin Side Mid" ] || fail "drag does not open with begin Side Mid"
-[ "$(echo "$drag" | tail -n 1)" = "end Side Mid" ] || fail "drag does not close with end Side Mid"
-[ "$(echo "$drag" | grep -c '^begin')" = 1 ] && [ "$(echo "$drag" | grep -c '^end')" = 1 ] \
-    || fail "drag is not exactly one gesture"
-[ "$(echo "$drag" | grep -c '^Side Mid=')" -ge 1 ] || fail "drag sent no values"
-[ "$(echo "$drag" | grep -vc -e '^begin Side Mid$' -e '^end Side Mid$' -e '^Side Mid=')" = 0 ] \
-    || fail "drag touched another parameter"
-side_value=$(echo "$drag" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)
+expect_drag_gesture
 
 expect_panel 0 "$side_value"
 
@@ -242,6 +253,30 @@ Type A=1.000"
     [ "$(echo "$heard" | grep -vc '^Side Mid=')" = 0 ] || fail "drag touched another parameter"
     expect_panel 1 "$(echo "$heard" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)"
     stop_host
+fi
+
+#==================================================================================================
+if [ -n "$lv2_host_binary" ]; then
+    echo "== CLAP: the GUI embedded in an X11 window by a CLAP host"
+    # The host tests hold the CLAP host too. It hears the plug-in's parameter events, gestures
+    # included, through parameter flushes, and reads the values back through the parameters
+    # extension at the end (values.txt).
+    start_host "$lv2_host_binary" 'ClapEditorWindowHost.*' "$root_work/clap"
+    click_at 312 44
+    expect_heard "TYPE-A click" "$type_a_gestures"
+    click_at 206 245
+    expect_heard "SOLO L click" "begin Solo L
+Solo L=1.000
+end Solo L
+begin Solo R
+end Solo R"
+    drag_side
+    expect_drag_gesture
+    expect_panel 1 "$side_value"
+    stop_host
+    for value in "Type A=1.000" "Normal=0.000" "Solo L=1.000" "Side Mid=$side_value"; do
+        grep -qx "$value" "$work/values.txt" || fail "the host reads back no \"$value\" (values.txt)"
+    done
 fi
 
 if [ "$failures" = 0 ]; then

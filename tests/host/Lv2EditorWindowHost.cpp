@@ -14,43 +14,11 @@
 #include <fstream>
 #include <thread>
 
-#include <X11/Xlib.h> // last: its macros (None, Bool, Status) would rename the test framework's names
+#include "X11ParentWindow.h"
 
 namespace
 {
 constexpr int blockSize = 512;
-
-/** An X connection and a plain top-level window to parent the UI, placed where it is asked. */
-struct ParentWindow
-{
-    Display* display = XOpenDisplay(nullptr);
-    Window window = 0;
-
-    ParentWindow(int x, int y, int width, int height)
-    {
-        if (display == nullptr)
-            return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                                     static_cast<unsigned>(height), 0, 0, 0);
-        XMapWindow(display, window);
-        XSync(display, False);
-    }
-    ~ParentWindow()
-    {
-        if (display == nullptr)
-            return;
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
-    }
-
-    /** Handles (discards) what the server sent about the parent; the UI keeps its own connection. */
-    void drainEvents()
-    {
-        XEvent event;
-        while (XPending(display) > 0)
-            XNextEvent(display, &event);
-    }
-};
 
 TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
 {
@@ -63,14 +31,10 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
     lv2_host::Plugin plugin(world, VARNOCK_LV2_URI, 48000.0, blockSize);
     ASSERT_TRUE(plugin.valid());
 
-    ParentWindow parent(40, 40, 100, 100);
+    testing_support::X11ParentWindow parent(40, 40, 100, 100);
     ASSERT_NE(parent.display, nullptr) << "no X display";
     lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window,
-                    [&parent](int width, int height)
-                    {
-                        XResizeWindow(parent.display, parent.window, static_cast<unsigned>(width),
-                                      static_cast<unsigned>(height));
-                    });
+                    [&parent](int width, int height) { parent.resize(width, height); });
     ASSERT_TRUE(ui.valid());
 
     // The host's side of a session: the UI gets its idle turns and the plug-in runs, here on one
@@ -97,15 +61,10 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
     for (int turn = 0; turn < 100; ++turn) // attached, a few frames drawn
         hostTurn();
 
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(parent.display, ui.widget(), &attributes);
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(parent.display, ui.widget(), DefaultRootWindow(parent.display), 0, 0, &x, &y,
-                          &child);
+    int x = 0, y = 0, width = 0, height = 0;
+    parent.geometryOf(ui.widget(), x, y, width, height);
     events.open(work / "events.log", std::ios::trunc);
-    std::ofstream(work / "ready") << x << " " << y << " " << attributes.width << " " << attributes.height
-                                  << "\n";
+    std::ofstream(work / "ready") << x << " " << y << " " << width << " " << height << "\n";
 
     const auto done = work / "done";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: lintian's verdict, then (as root, on a machine where it is
-# not installed yet) an install with dpkg, the system-wide plug-ins found by Ardour's VST3 scanner
-# and by lv2ls, and a removal that leaves no file behind.
+# not installed yet) an install with dpkg, the system-wide plug-ins found by Ardour's VST3 scanner,
+# by lv2ls and by Qtractor's CLAP scan, and a removal that leaves no file behind.
 #
 # usage: run-package-test.sh VARNOCK.deb LV2-URI
 # Exit 0 on pass, 1 on failure, 77 (skip) where installing is not possible or would disturb.
@@ -39,8 +39,8 @@ done < <(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
 
 echo "== install"
 dpkg -i "$deb" || { echo "FAIL: dpkg -i"; exit 1; }
-for path in /usr/lib/vst3/Varnock.vst3 /usr/lib/lv2/Varnock.lv2 /usr/bin/varnock-render \
-            /usr/share/man/man1/varnock-render.1.gz /usr/share/doc/varnock/copyright \
+for path in /usr/lib/vst3/Varnock.vst3 /usr/lib/lv2/Varnock.lv2 /usr/lib/clap/Varnock.clap \
+            /usr/bin/varnock-render /usr/share/man/man1/varnock-render.1.gz /usr/share/doc/varnock/copyright \
             /usr/share/doc/varnock/user-guide.html /usr/share/doc/varnock/figures/editor.png; do
     [ -e "$path" ] && ok "installed $path" || fail "missing $path"
 done
@@ -70,6 +70,15 @@ if [ -x "$scanner" ]; then
 else
     echo "note: Ardour is not installed; its scanner was not run"
 fi
+
+# Qtractor's CLAP scanner, given the system-wide plug-in.
+qtractor_status=0
+"$(dirname "$0")/../qtractor/run-qtractor-scan.sh" /usr/lib/clap/Varnock.clap >/dev/null || qtractor_status=$?
+case $qtractor_status in
+    0) ok "Qtractor's CLAP scan lists /usr/lib/clap/Varnock.clap" ;;
+    77) echo "note: Qtractor is not installed; its scanner was not run" ;;
+    *) fail "Qtractor's CLAP scan does not list /usr/lib/clap/Varnock.clap" ;;
+esac
 
 if /usr/bin/varnock-render --version | grep -q "^varnock-render "; then ok "varnock-render runs"; else fail "varnock-render --version"; fi
 

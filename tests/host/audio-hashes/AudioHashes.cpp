@@ -1,11 +1,14 @@
-// Renders one fixed table of cases through the built bundle, loaded by the framework's VST3 hosting,
-// and prints a hash of each case's output. Every build of the project must print the same table:
-// test.sh compares the builds with each other and with the committed table.
+// Renders one fixed table of cases through a built plug-in, the VST3 loaded by the framework's VST3
+// hosting or the CLAP loaded by the tests' CLAP host, and prints a hash of each case's output. Every
+// build of the project must print the same table through either format: test.sh compares the builds
+// and formats with each other and with the committed table.
 //
-//   varnock_audio_hashes [--output FILE] [--check EXPECTED]
+//   varnock_audio_hashes [--format vst3|clap] [--output FILE] [--check EXPECTED]
 // prints "case hash" lines (into FILE with --output), and with --check fails unless they equal
-// EXPECTED's.
+// EXPECTED's. Parameter changes take effect at the start of the block they come with in either
+// format: the CLAP's come as events at sample offset 0.
 
+#include "ClapHost.h"
 #include "plugin/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -156,30 +160,6 @@ std::vector<Case> caseTable()
     return cases;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadBundle(const juce::String& bundle, const Case& c)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, bundle);
-    if (types.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription(*types[0], c.sampleRate, c.announcedBlockSize, error);
-    if (plugin == nullptr)
-        return nullptr;
-
-    const auto set = c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    if (!plugin->setBusesLayout(layout))
-        return nullptr;
-
-    plugin->prepareToPlay(c.sampleRate, c.announcedBlockSize);
-    return plugin;
-}
-
 /** FNV-1a over the output's bits, channel by channel. */
 struct Fnv1a
 {
@@ -195,19 +175,90 @@ struct Fnv1a
     }
 };
 
-/** Renders one case; an empty result when the bundle does not load. */
-std::string render(const juce::String& bundle, const Case& c)
+/** A parameter change by the table's index, as a host sends it before a block. */
+using Changes = std::vector<std::pair<int, float>>;
+
+/** The built VST3, hosted through the framework's VST3 hosting. */
+class Vst3Target
 {
-    auto plugin = loadBundle(bundle, c);
-    if (plugin == nullptr)
-        return {};
+public:
+    explicit Vst3Target(const Case& c)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile(types, VARNOCK_VST3_BUNDLE);
+        if (types.isEmpty())
+            return;
 
-    auto& parameters = plugin->getParameters();
-    if (parameters.size() < parameterCount)
-        return {};
-    for (const auto& [parameter, value] : c.settings)
-        parameters[static_cast<int>(parameter)]->setValue(value);
+        juce::String error;
+        plugin = format.createInstanceFromDescription(*types[0], c.sampleRate, c.announcedBlockSize, error);
+        const auto set = c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(set);
+        layout.outputBuses.add(set);
+        if (plugin == nullptr || !plugin->setBusesLayout(layout) ||
+            plugin->getParameters().size() < parameterCount)
+        {
+            plugin = nullptr;
+            return;
+        }
+        plugin->prepareToPlay(c.sampleRate, c.announcedBlockSize);
+    }
 
+    bool valid() const { return plugin != nullptr; }
+
+    void process(juce::AudioBuffer<float>& whole, int start, int length, const Changes& changes)
+    {
+        for (const auto& [index, value] : changes)
+            plugin->getParameters()[index]->setValue(value);
+        juce::AudioBuffer<float> block(whole.getArrayOfWritePointers(), whole.getNumChannels(), start,
+                                       length);
+        plugin->processBlock(block, midi);
+    }
+
+private:
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::MidiBuffer midi;
+};
+
+/** The built CLAP, through the tests' CLAP host, in place on the host's buffers. */
+class ClapTarget
+{
+public:
+    ClapTarget(const clap_test_host::Module& module, const Case& c) : plugin(module, VARNOCK_CLAP_ID)
+    {
+        if (!plugin.valid() || !plugin.selectChannels(static_cast<uint32_t>(c.channels)))
+            return;
+        for (const auto& info : plugin.parameters())
+            ids.push_back(info.id);
+        if (ids.size() >= static_cast<size_t>(parameterCount))
+            ready = plugin.activate(c.sampleRate, static_cast<uint32_t>(c.announcedBlockSize));
+    }
+
+    bool valid() const { return ready; }
+
+    void process(juce::AudioBuffer<float>& whole, int start, int length, const Changes& changes)
+    {
+        events.clear();
+        for (const auto& [index, value] : changes)
+            events.push_back({CLAP_EVENT_PARAM_VALUE, ids[static_cast<size_t>(index)], value});
+        float* channels[2] = {whole.getWritePointer(0, start),
+                              whole.getWritePointer(whole.getNumChannels() - 1, start)};
+        plugin.process(channels, channels, static_cast<uint32_t>(whole.getNumChannels()),
+                       static_cast<uint32_t>(length), events);
+    }
+
+private:
+    clap_test_host::Plugin plugin;
+    std::vector<clap_id> ids;
+    std::vector<clap_test_host::ParameterEvent> events;
+    bool ready = false;
+};
+
+/** Renders one case through a loaded target; the parameters the case sets and, with automation, a
+    few more before each block, arrive with the blocks. */
+template <typename Target> std::string render(Target& target, const Case& c)
+{
     Lcg noise{static_cast<std::uint32_t>(c.channels)};
     Lcg automation{12345u};
     juce::AudioBuffer<float> whole(c.channels, caseLength);
@@ -217,7 +268,10 @@ std::string render(const juce::String& bundle, const Case& c)
                             c.hostile && (i * 7 + channel) % 13 == 0 ? hostileSample(i / 13)
                                                                      : inputSample(channel, i, noise));
 
-    juce::MidiBuffer midi;
+    Changes changes;
+    for (const auto& [parameter, value] : c.settings)
+        changes.emplace_back(static_cast<int>(parameter), value);
+
     for (int start = 0; start < caseLength; start += c.blockSize)
     {
         if (c.automate)
@@ -232,13 +286,12 @@ std::string render(const juce::String& bundle, const Case& c)
                     varnock::parameterTable[static_cast<size_t>(which)].kind == varnock::ParameterKind::fader;
                 const float value = fader || step % 7 == 0 ? static_cast<float>(step) / 1000.0f
                                                            : static_cast<float>(step % 2);
-                parameters[which]->setValue(value);
+                changes.emplace_back(which, value);
             }
         }
 
-        const int length = std::min(c.blockSize, caseLength - start);
-        juce::AudioBuffer<float> block(whole.getArrayOfWritePointers(), c.channels, start, length);
-        plugin->processBlock(block, midi);
+        target.process(whole, start, std::min(c.blockSize, caseLength - start), changes);
+        changes.clear();
     }
 
     Fnv1a hash;
@@ -256,26 +309,43 @@ int main(int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI framework;
 
     juce::File output, expected;
+    juce::String format = "vst3";
     for (int i = 1; i < argc; i += 2)
     {
         const juce::String option(argv[i]);
-        if (i + 1 >= argc || (option != "--output" && option != "--check"))
+        const juce::String value(i + 1 < argc ? argv[i + 1] : "");
+        if (option == "--format" && (value == "vst3" || value == "clap"))
+            format = value;
+        else if (option == "--output" || option == "--check")
+            (option == "--output" ? output : expected) =
+                juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        else
         {
-            std::cerr << "usage: varnock_audio_hashes [--output FILE] [--check EXPECTED]\n";
+            std::cerr
+                << "usage: varnock_audio_hashes [--format vst3|clap] [--output FILE] [--check EXPECTED]\n";
             return 2;
         }
-        (option == "--output" ? output : expected) =
-            juce::File::getCurrentWorkingDirectory().getChildFile(argv[i + 1]);
     }
 
+    const auto bundle = format == "vst3" ? VARNOCK_VST3_BUNDLE : VARNOCK_CLAP_BUNDLE;
+    std::optional<clap_test_host::Module> clapModule;
+    if (format == "clap")
+        clapModule.emplace(bundle);
     juce::StringArray lines;
     for (const auto& c : caseTable())
     {
-        const auto hash = render(VARNOCK_VST3_BUNDLE, c);
+        std::string hash;
+        if (format == "vst3")
+        {
+            if (Vst3Target target(c); target.valid())
+                hash = render(target, c);
+        }
+        else if (ClapTarget target(*clapModule, c); target.valid())
+            hash = render(target, c);
+
         if (hash.empty())
         {
-            std::cerr << "varnock_audio_hashes: could not load " << VARNOCK_VST3_BUNDLE << " for " << c.name
-                      << "\n";
+            std::cerr << "varnock_audio_hashes: could not load " << bundle << " for " << c.name << "\n";
             return 1;
         }
         lines.add(juce::String(c.name + " " + hash));

@@ -37,7 +37,7 @@ required_programs=(
     "import imagemagick" "convert imagemagick" "compare imagemagick"
     "lv2_validate lv2-dev" "sord_validate sordi" "lv2ls lilv-utils" "lv2info lilv-utils"
     "/usr/lib/ardour7/luasession ardour" "/usr/lib/ardour7/ardour-vst3-scanner ardour"
-    "lintian lintian" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev"
+    "qtractor qtractor" "nm binutils" "lintian lintian" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev"
     "python3:numpy python3-numpy" "python3:markdown python3-markdown"
 )
 missing=0

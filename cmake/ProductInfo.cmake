@@ -11,6 +11,7 @@ set(VARNOCK_VENDOR_EMAIL "support@varnock.example")
 # The LV2 plug-in's URI, under the maker's reserved example domain. Fixed whatever the update site
 # of a build: hosts find saved sessions' plug-ins by it.
 set(VARNOCK_LV2_URI "https://varnock.example/plugins/varnock")
+set(VARNOCK_LV2_UI_URI "${VARNOCK_LV2_URI}#ui")
 
 set(VARNOCK_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/ProductInfo.h.in" "${VARNOCK_GENERATED_DIR}/ProductInfo.h" @ONLY)

@@ -1,9 +1,11 @@
 // The LV2 half of tests/editor-window/run-window-test.sh: an LV2 host on lilv runs the built bundle
-// and opens its own X11 UI, with instance access, inside a parent window of its own on the script's
-// X server, as LV2 hosts do. It writes down every parameter the plug-in reports to the host while
-// the script drives the window. Skipped unless the script runs it.
+// and opens its X11 UI from the UI binary, without access to the plug-in's instance, inside a
+// parent window of its own on the script's X server, as LV2 hosts do. It applies the UI's port
+// writes to the plug-in's control ports and tells the UI the values back, and writes down every
+// write and touch it receives while the script drives the window. Skipped unless the script runs it.
 #include "Lv2Host.h"
 #include "Lv2Ui.h"
+#include "lv2/Ports.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include <X11/Xlib.h> // last: its macros (None, Bool, Status) would rename the test framework's names
 
@@ -65,32 +68,56 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
 
     ParentWindow parent(40, 40, 100, 100);
     ASSERT_NE(parent.display, nullptr) << "no X display";
-    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window,
-                    [&parent](int width, int height)
-                    {
-                        XResizeWindow(parent.display, parent.window, static_cast<unsigned>(width),
-                                      static_cast<unsigned>(height));
-                    });
+
+    std::ofstream events;
+    const auto nameOf = [&plugin](unsigned port)
+    {
+        for (const auto& control : plugin.controlPorts())
+            if (control.index == port)
+                return control.name;
+        return "port " + std::to_string(port);
+    };
+    std::vector<std::pair<unsigned, float>> echoes; // what the host tells the UI back, next turn
+    lv2_host::Ui::Callbacks callbacks;
+    callbacks.resize = [&parent](int width, int height)
+    {
+        XResizeWindow(parent.display, parent.window, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    };
+    callbacks.write = [&](unsigned port, float value)
+    {
+        EXPECT_TRUE(plugin.setControl(port, value)) << "a write to port " << port;
+        echoes.emplace_back(port, value);
+        if (events.is_open())
+        {
+            char text[32];
+            std::snprintf(text, sizeof text, "=%.3f", static_cast<double>(value));
+            events << nameOf(port) << text << std::endl;
+        }
+    };
+    callbacks.touch = [&](unsigned port, bool grabbed)
+    {
+        if (events.is_open())
+            events << (grabbed ? "begin " : "end ") << nameOf(port) << std::endl;
+    };
+    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks);
     ASSERT_TRUE(ui.valid());
+    // As hosts do, the UI learns every control's value when it opens.
+    for (const auto& control : plugin.controlPorts())
+        ui.portEvent(control.index, varnock::specOf(*varnock::lv2::parameterAt(control.index)).defaultValue);
 
     // The host's side of a session: the UI gets its idle turns and the plug-in runs, here on one
-    // thread, so what the UI changes reaches the host as the plug-in reports it.
+    // thread; the values the UI wrote go back to it as port events.
     std::vector<float> silence(blockSize, 0.0f), left(blockSize), right(blockSize);
     const float* inputs[] = {silence.data(), silence.data()};
     float* outputs[] = {left.data(), right.data()};
-    std::ofstream events;
     const auto hostTurn = [&]
     {
         parent.drainEvents();
         EXPECT_TRUE(ui.idle()) << "the UI asked to close";
         plugin.run(inputs, outputs, blockSize);
-        for (const auto& [property, value] : plugin.takeReportedParameters())
-            if (events.is_open())
-            {
-                char text[32];
-                std::snprintf(text, sizeof text, "=%.3f", static_cast<double>(value));
-                events << world.labelOf(property) << text << std::endl;
-            }
+        for (const auto& [port, value] : std::exchange(echoes, {}))
+            ui.portEvent(port, value);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
 

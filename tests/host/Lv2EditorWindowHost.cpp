@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <X11/Xlib.h> // last: its macros (None, Bool, Status) would rename the test framework's names
 
@@ -142,3 +144,55 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
 }
 
 } // namespace
+
+TEST(Lv2EditorWindowHost, TakesTheHostsScaleAndReportsEachNewSizeOnce)
+{
+    // The scale comes with the options at instantiation and later through the options interface;
+    // the editor takes it limited to 1..4 (anything not finite or not positive is 1), and the host
+    // hears the editor's size on screen once for each change.
+    const lv2_host::World world({VARNOCK_LV2_BUNDLE});
+    lv2_host::Plugin plugin(world, VARNOCK_LV2_URI, 48000.0, blockSize);
+    ASSERT_TRUE(plugin.valid());
+    ParentWindow parent(0, 0, 100, 100);
+    if (parent.display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    std::vector<std::pair<int, int>> sizes;
+    lv2_host::Ui::Callbacks callbacks;
+    callbacks.resize = [&sizes](int width, int height) { sizes.emplace_back(width, height); };
+    const auto takeSizes = [&sizes] { return std::exchange(sizes, {}); };
+    using Sizes = std::vector<std::pair<int, int>>;
+
+    const struct
+    {
+        float offered, taken;
+    } atInstantiation[] = {{1.0f, 1.0f},
+                           {2.0f, 2.0f},
+                           {0.5f, 1.0f},
+                           {0.0f, 1.0f},
+                           {-2.0f, 1.0f},
+                           {9.0f, 4.0f},
+                           {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                           {std::numeric_limits<float>::infinity(), 1.0f}};
+    for (const auto& c : atInstantiation)
+    {
+        SCOPED_TRACE("offered " + std::to_string(c.offered));
+        lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks, c.offered);
+        ASSERT_TRUE(ui.valid());
+        ui.idle();
+        EXPECT_EQ(takeSizes(), (Sizes{{static_cast<int>(960 * c.taken), static_cast<int>(512 * c.taken)}}));
+    }
+
+    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks);
+    ASSERT_TRUE(ui.valid());
+    EXPECT_EQ(takeSizes(), (Sizes{{960, 512}})) << "without the option, the editor's own size";
+    for (const auto& [offered, expected] :
+         {std::pair{1.5f, Sizes{{1440, 768}}}, std::pair{1.5f, Sizes{}},
+          std::pair{100.0f, Sizes{{3840, 2048}}}, std::pair{-1.0f, Sizes{{960, 512}}}})
+    {
+        SCOPED_TRACE("set to " + std::to_string(offered));
+        ASSERT_TRUE(ui.setScaleFactor(offered));
+        ui.idle();
+        EXPECT_EQ(takeSizes(), expected);
+    }
+}

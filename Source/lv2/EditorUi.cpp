@@ -109,6 +109,7 @@ public:
         }
 
         window.setOpaque(true);
+        window.setSize(editor->getWidth(), editor->getHeight());
         window.addAndMakeVisible(*editor);
         window.setVisible(false);
         window.addToDesktop(0, features.parent);

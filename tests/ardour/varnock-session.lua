@@ -101,12 +101,19 @@ end
 
 local function check_layout(proc)
 	local plug = proc:to_insert():plugin(0)
-	if plug:parameter_count() ~= #PARAMS then
-		fail(string.format("plug-in shows %d parameters, expected %d", plug:parameter_count(), #PARAMS))
+	-- Ardour counts every port of an LV2 plug-in as a parameter; the controls are its control inputs.
+	local controls = {}
+	for i = 0, plug:parameter_count() - 1 do
+		if plug:parameter_is_control(i) and plug:parameter_is_input(i) then
+			table.insert(controls, i)
+		end
+	end
+	if #controls ~= #PARAMS then
+		fail(string.format("plug-in shows %d controls, expected %d", #controls, #PARAMS))
 		return
 	end
 	for i, p in ipairs(PARAMS) do
-		local _, d = plug:get_parameter_descriptor(i - 1, ARDOUR.ParameterDescriptor())
+		local _, d = plug:get_parameter_descriptor(controls[i], ARDOUR.ParameterDescriptor())
 		local desc = d[2]
 		if desc.label ~= p.name then
 			fail(string.format("parameter %d is named '%s', expected '%s'", i - 1, desc.label, p.name))

@@ -220,9 +220,10 @@ end Solo R"
     screenshot after-double-click
     readout side-reset 693 3 "100"
 
-    # --- A click on the logo changes nothing.
+    # --- A click on the logo changes nothing, and opens the about box (no newer version is known).
     click_at 700 40
     expect_heard "logo click" ""
+    xdotool search --onlyvisible --name '^About Varnock$' >/dev/null || fail "the logo click opened no about box"
 }
 
 #==================================================================================================

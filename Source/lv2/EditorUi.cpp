@@ -111,7 +111,6 @@ public:
         window.setOpaque(true);
         window.setSize(editor->getWidth(), editor->getHeight());
         window.addAndMakeVisible(*editor);
-        window.setVisible(false);
         window.addToDesktop(0, features.parent);
         *widget = window.getWindowHandle();
         window.setVisible(true);

@@ -144,14 +144,18 @@ done
 if ! command -v jalv >/dev/null || ! command -v jackd >/dev/null; then
     fail "jalv or jackd is not installed (apt-get install jalv jackd2)"
 else
-    export HOME=$work/home JACK_DEFAULT_SERVER=varnock-lv2-tools-$$
+    # A server of our own, which no client may replace by starting a default one on a sound card.
+    export HOME=$work/home JACK_DEFAULT_SERVER=varnock-lv2-tools-$$ JACK_NO_START_SERVER=1
     jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
     jackd_pid=$!
     trap 'kill "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null' EXIT
+    jack_wait -w -t 60 >/dev/null 2>&1 || fail "JACK's dummy server did not start: $(tail -n 3 "$work/jackd.log")"
     # The console takes one command a line; jalv runs the plug-in until its input ends.
-    { sleep 2; echo "dbTypeA = 1"; sleep 1; echo "controls"; sleep 1; } |
+    { sleep 2; jack_lsp >"$work/jack-ports.txt"; echo "dbTypeA = 1"; sleep 1; echo "controls"; sleep 1; } |
         hosted timeout 60 jalv -n varnock-lv2-tools -c dbSide=0.25 -c dbNormal=0 "$uri" >"$work/jalv.log" 2>&1
     status=$?
+    grep -qx 'varnock-lv2-tools:out_r' "$work/jack-ports.txt" ||
+        fail "jalv's JACK client has no port out_r: $(tr '\n' ' ' <"$work/jack-ports.txt")"
     controls=$(grep -E '^(> )*db[A-Za-z]+ = ' "$work/jalv.log" | sed 's/^\(> \)*//' | tail -n 10)
     if [ $status -ne 0 ]; then
         fail "jalv ended with status $status"

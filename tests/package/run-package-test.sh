@@ -44,9 +44,10 @@ for path in /usr/lib/vst3/Varnock.vst3 /usr/lib/lv2/Varnock.lv2 /usr/bin/varnock
     [ -e "$path" ] && ok "installed $path" || fail "missing $path"
 done
 
-# lv2ls lists what LV2 hosts find in the default paths, /usr/lib/lv2 among them.
-if env -u LV2_PATH lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri"; else fail "lv2ls does not list $uri"; fi
-if env -u LV2_PATH lv2info "$uri" | grep -q "Bundle:.*file:///usr/lib/lv2/Varnock.lv2/"; then
+# lv2ls lists what LV2 hosts find in /usr/lib/lv2, alone: a copy in the user's ~/.lv2 would hide it.
+if LV2_PATH=/usr/lib/lv2 lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri"; else fail "lv2ls does not list $uri"; fi
+info=$(LV2_PATH=/usr/lib/lv2 lv2info "$uri")
+if grep -q "Bundle:.*file:///usr/lib/lv2/Varnock.lv2/" <<<"$info"; then
     ok "lv2info: the system-wide bundle"
 else
     fail "lv2info does not place $uri in /usr/lib/lv2"
@@ -54,7 +55,7 @@ fi
 
 # The system-wide LV2 bundle itself, alone on the search path: ten control input ports, and
 # lv2apply's TYPE-A render of a clip bit for bit what the installed varnock-render makes of it.
-inputs=$(LV2_PATH=/usr/lib/lv2 lv2info "$uri" | grep -c 'lv2core#ControlPort')
+inputs=$(grep -c 'lv2core#ControlPort' <<<"$info")
 [ "$inputs" = 10 ] && ok "lv2info: ten control ports" || fail "lv2info lists $inputs control ports, not 10"
 clip=$(mktemp -d)
 python3 - "$(dirname "$0")/../ardour" "$clip/in.wav" <<'PY'

@@ -150,8 +150,19 @@ else
     jackd_pid=$!
     trap 'kill "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null' EXIT
     jack_wait -w -t 60 >/dev/null 2>&1 || fail "JACK's dummy server did not start: $(tail -n 3 "$work/jackd.log")"
-    # The console takes one command a line; jalv runs the plug-in until its input ends.
-    { sleep 2; jack_lsp >"$work/jack-ports.txt"; echo "dbTypeA = 1"; sleep 1; echo "controls"; sleep 1; } |
+    # The console takes one command a line, once jalv's client is on the server; jalv runs the
+    # plug-in until its input ends.
+    {
+        for _ in $(seq 300); do
+            jack_lsp >"$work/jack-ports.txt" 2>/dev/null
+            grep -qx 'varnock-lv2-tools:out_r' "$work/jack-ports.txt" && break
+            sleep 0.1
+        done
+        echo "dbTypeA = 1"
+        sleep 1
+        echo "controls"
+        sleep 1
+    } |
         hosted timeout 60 jalv -n varnock-lv2-tools -c dbSide=0.25 -c dbNormal=0 "$uri" >"$work/jalv.log" 2>&1
     status=$?
     grep -qx 'varnock-lv2-tools:out_r' "$work/jack-ports.txt" ||

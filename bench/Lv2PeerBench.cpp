@@ -23,8 +23,7 @@ struct Subject
 {
     std::string name;
     std::string uri;
-    std::vector<std::pair<std::string, float>> controls;   // control ports by symbol
-    std::vector<std::pair<std::string, float>> parameters; // parameters (patch:Set) by ID
+    std::vector<std::pair<std::string, float>> controls; // control ports by symbol
     bool peer;
 };
 
@@ -33,31 +32,27 @@ const std::string varnockUri = VARNOCK_LV2_URI;
 const std::vector<Subject>& subjects()
 {
     static const std::vector<Subject> list{
-        {"Varnock NORMAL", varnockUri, {}, {}, false},
-        {"Varnock TYPE-A", varnockUri, {}, {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}}, false},
-        {"Varnock TYPE-N", varnockUri, {}, {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}}, false},
+        {"Varnock NORMAL", varnockUri, {}, false},
+        {"Varnock TYPE-A", varnockUri, {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}}, false},
+        {"Varnock TYPE-N", varnockUri, {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}}, false},
         // A wider image with the side part raised, as TYPE-A widens it.
         {"Calf Stereo Tools",
          "http://calf.sourceforge.net/plugins/StereoTools",
          {{"stereo_base", 0.2f}, {"slev", 1.2f}},
-         {},
          true},
         // Gentle and quick, as the level stage: ratio 1.5, 1 ms attack, 3 ms release, linked.
         {"Calf Compressor",
          "http://calf.sourceforge.net/plugins/Compressor",
          {{"threshold", 0.5f}, {"ratio", 1.5f}, {"attack", 1.0f}, {"release", 3.0f}, {"stereo_link", 1.0f}},
-         {},
          true},
         {"Ardour a-comp stereo",
          "urn:ardour:a-comp#stereo",
          {{"thr", -6.0f}, {"rat", 1.5f}, {"att", 1.0f}, {"rel", 3.0f}, {"kn", 6.0f}},
-         {},
          true},
         // A lift of the highs, as TYPE-A's 8 kHz section.
         {"x42-eq stereo",
          "http://gareus.org/oss/lv2/fil4#stereo",
          {{"HSfreq", 8000.0f}, {"HSgain", 0.4f}},
-         {},
          true},
     };
     return list;
@@ -65,7 +60,8 @@ const std::vector<Subject>& subjects()
 
 const lv2_host::World& world()
 {
-    static const lv2_host::World instance({VARNOCK_LV2_BUNDLE});
+    // The bundle under test first, then the peers where Debian installs them; not the user's folders.
+    static const lv2_host::World instance({VARNOCK_LV2_BUNDLE}, "/usr/lib/lv2");
     return instance;
 }
 
@@ -89,8 +85,6 @@ void runSubject(benchmark::State& state, const Subject& subject)
             state.SkipWithError(("no control " + symbol).c_str());
             return;
         }
-    for (const auto& [id, value] : subject.parameters)
-        plugin.setParameter(subject.uri + ":" + id, value);
 
     // Music-like input near full scale; any further input (a side chain) is silent.
     std::mt19937 random(5);
@@ -110,7 +104,7 @@ void runSubject(benchmark::State& state, const Subject& subject)
     for (auto& channel : outputs)
         out.push_back(channel.data());
 
-    plugin.run(in.data(), out.data(), blockSize); // parameters arrive with the first block
+    plugin.run(in.data(), out.data(), blockSize);
     for (auto _ : state)
     {
         plugin.run(in.data(), out.data(), blockSize);

@@ -1,15 +1,12 @@
-# The framework's plug-in wrappers need changes, kept as patches on a copy of its plug-in client
-# module in the build tree. The plug-in compiles the patched wrappers instead of the framework's.
-#   JUCE 7 (VST3/juce_VST3_Wrapper.cpp, LV2/juce_LV2_Client.cpp)
+# The framework's VST3 wrapper needs changes, kept as patches on a copy of its plug-in client module
+# in the build tree. The plug-in compiles the patched wrapper instead of the framework's.
+#   JUCE 7 (VST3/juce_VST3_Wrapper.cpp)
 #     juce7-vst3-state-bounds.patch          a corrupt state from the host is read out of bounds
 #     juce7-vst3-compatibility-class.patch   the factory's third class, which JUCE 7 lacks
 #     juce7-vst3-long-blocks.patch           a block longer than announced overruns the buffers
-#     juce7-lv2-turtle.patch                 the plug-in's Turtle as the LV2 specifications define it
-#     juce7-lv2-unconnected-ports.patch      a port a host leaves unconnected is read or written
-#   JUCE 8 (juce_audio_plugin_client_VST3.cpp, juce_audio_plugin_client_LV2.cpp)
+#   JUCE 8 (juce_audio_plugin_client_VST3.cpp)
 #     juce8-vst3-long-blocks.patch           the same overrun
 #     juce8-vst3-compatibility-null-stream.patch  a host passing no stream crashes the plug-in
-#     juce8-lv2-turtle.patch, juce8-lv2-unconnected-ports.patch   as for JUCE 7
 #
 # varnock_client_<FORMAT>: the patched wrapper's interface target. The fuzzers link the VST3 one, so
 # they exercise exactly the wrapper the plug-in ships.
@@ -21,22 +18,18 @@ option(VARNOCK_MEND_VST3_WRAPPER "Build JUCE 7's VST3 wrapper with the state bou
 set(patches "${CMAKE_CURRENT_LIST_DIR}/patches")
 set(VARNOCK_CLIENT_PATCHES "")
 if(VARNOCK_JUCE_VERSION VERSION_LESS 8)
-    set(VARNOCK_CLIENT_SOURCES "VST3/juce_VST3_Wrapper.cpp" "LV2/juce_LV2_Client.cpp")
+    set(VARNOCK_CLIENT_SOURCES "VST3/juce_VST3_Wrapper.cpp")
     if(VARNOCK_MEND_VST3_WRAPPER)
         list(APPEND VARNOCK_CLIENT_PATCHES "${patches}/juce7-vst3-state-bounds.patch")
     endif()
     list(APPEND VARNOCK_CLIENT_PATCHES
         "${patches}/juce7-vst3-compatibility-class.patch"
-        "${patches}/juce7-vst3-long-blocks.patch"
-        "${patches}/juce7-lv2-turtle.patch"
-        "${patches}/juce7-lv2-unconnected-ports.patch")
+        "${patches}/juce7-vst3-long-blocks.patch")
 else()
-    set(VARNOCK_CLIENT_SOURCES "juce_audio_plugin_client_VST3.cpp" "juce_audio_plugin_client_LV2.cpp")
+    set(VARNOCK_CLIENT_SOURCES "juce_audio_plugin_client_VST3.cpp")
     list(APPEND VARNOCK_CLIENT_PATCHES
         "${patches}/juce8-vst3-long-blocks.patch"
-        "${patches}/juce8-vst3-compatibility-null-stream.patch"
-        "${patches}/juce8-lv2-turtle.patch"
-        "${patches}/juce8-lv2-unconnected-ports.patch")
+        "${patches}/juce8-vst3-compatibility-null-stream.patch")
 endif()
 
 # Copies the folder SOURCE to DESTINATION in the build tree and applies PATCHES there (patch -p1),

@@ -11,6 +11,7 @@ set(VARNOCK_VENDOR_EMAIL "support@varnock.example")
 # The LV2 plug-in's URI, under the maker's reserved example domain. Fixed whatever the update site
 # of a build: hosts find saved sessions' plug-ins by it.
 set(VARNOCK_LV2_URI "https://varnock.example/plugins/varnock")
+set(VARNOCK_LV2_UI_URI "${VARNOCK_LV2_URI}#ui")
 # The CLAP plug-in's ID, the maker's domain reversed; fixed for the same reason.
 set(VARNOCK_CLAP_ID "example.varnock.varnock")
 

@@ -18,8 +18,8 @@ packages=(
     # end-to-end test in an independent VST3 and LV2 host; a CLAP host's scan
     ardour qtractor
     # LV2: the specifications and validator, lilv's tools and library for the LV2 tests and the
-    # peer benchmark, and the peers it measures against
-    lv2-dev lilv-utils sordi liblilv-dev calf-plugins x42-plugins
+    # peer benchmark, and the peers it measures against; jalv on JACK's dummy backend
+    lv2-dev lilv-utils sordi liblilv-dev calf-plugins x42-plugins jalv jackd2
     # the Debian package's checks
     lintian
     # the user's guide: measuring the renders behind its figures, plotting them, and its HTML page

@@ -9,9 +9,9 @@ build="$root/build/release"
 
 "$root/scripts/build-release.sh" Varnock_VST3 Varnock_LV2 Varnock_CLAP varnock-render
 
-for format in vst3 lv2; do
+for bundle in "$build/Varnock_artefacts/Release/VST3/Varnock.vst3" "$build/lv2/Varnock.lv2"; do
+    format=${bundle##*.}
     folder="$HOME/.$format"
-    bundle="$build/Varnock_artefacts/Release/${format^^}/Varnock.$format"
     mkdir -p "$folder"
     rm -rf "$folder/Varnock.$format"
     cp -r "$bundle" "$folder/"

@@ -1,67 +1,16 @@
-// The ten parameters, written once: the processor creates them from this table, and the saved
-// state, the editor, the renderer, the benchmarks and the tests all read it.
+// The parameter table (ParameterTable.h) as the framework's code uses it: the processor creates
+// its parameters from it, and the saved state, the editor, the renderer, the benchmarks and the
+// tests all read it.
 #pragma once
+
+#include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <optional>
 
 namespace varnock
 {
-/** The parameters in their order, which is the host's order (index 0 to 9). */
-enum class Parameter : int
-{
-    enable,
-    normal,
-    typeA,
-    typeN,
-    soloL,
-    soloR,
-    invertL,
-    invertR,
-    side,
-    output,
-};
-
-enum class ParameterKind
-{
-    toggle, // a switch, off or on
-    fader,  // 0 to 1 on a grid of 0.001
-};
-
-struct ParameterSpec
-{
-    Parameter parameter;
-    const char* id;
-    const char* name; // the display name; the editor binds its controls by it
-    ParameterKind kind;
-    float defaultValue;
-};
-
-inline constexpr std::array<ParameterSpec, 10> parameterTable{{
-    {Parameter::enable, "dbEnable", "Enable", ParameterKind::toggle, 1.0f},
-    {Parameter::normal, "dbNormal", "Normal", ParameterKind::toggle, 1.0f},
-    {Parameter::typeA, "dbTypeA", "Type A", ParameterKind::toggle, 0.0f},
-    {Parameter::typeN, "dbTypeN", "Type N", ParameterKind::toggle, 0.0f},
-    {Parameter::soloL, "dbSoloL", "Solo L", ParameterKind::toggle, 0.0f},
-    {Parameter::soloR, "dbSoloR", "Solo R", ParameterKind::toggle, 0.0f},
-    {Parameter::invertL, "dbInvertL", "Invert L", ParameterKind::toggle, 0.0f},
-    {Parameter::invertR, "dbInvertR", "Invert R", ParameterKind::toggle, 0.0f},
-    {Parameter::side, "dbSide", "Side Mid", ParameterKind::fader, 0.5f},
-    // The OUTPUT fader's parameter is named "Attack": hosts and saved automation know it by it.
-    {Parameter::output, "dbOutput", "Attack", ParameterKind::fader, 0.5f},
-}};
-
-/** The fader range: 0 to 1 on a grid of 0.001. A fader is created with the framework's default
-    step (0.01), which fixes its host text at two decimals, and then given this range. */
-inline constexpr double faderInterval = 0.001;
-
-constexpr const ParameterSpec& specOf(Parameter parameter)
-{
-    return parameterTable[static_cast<size_t>(parameter)];
-}
-
 /** The row with the given ID, if there is one. */
 inline std::optional<ParameterSpec> findSpec(const juce::String& id)
 {

@@ -11,8 +11,8 @@
 -- Lines starting with "FAIL" report a failed check; any Lua error ends the tool with status 1.
 --
 -- VARNOCK_FORMAT=lv2 (with VARNOCK_LV2_URI) loads the LV2 plug-in by its URI instead of the VST3
--- by name. Its parameters are LV2 properties, which Ardour lists as property controls in the
--- order the plug-in publishes them; Ardour starts them at 0, so every case sets all ten.
+-- by name. Its parameters are its control ports, which Ardour lists in port order as it lists the
+-- VST3's parameters.
 
 local TRACK = "Take"
 local PRESET = "6f1e0a52-3c1d-4b7e-9a40-2d5c8e7b1f03" -- varnock-float.preset: 32-bit float WAV, no dither
@@ -41,29 +41,8 @@ if LV2 then
 	table.remove(PARAMS) -- an LV2 host bypasses through the lv2:enabled port, not a parameter
 end
 
--- Ardour 7.3's Lua bindings leave this value of its AutomationType enum out.
-local PLUGIN_PROPERTY_AUTOMATION = ARDOUR.AutomationType.PluginPropertyAutomation or 8
-
--- The plug-in's parameters as Ardour controls them: the VST3's by index, the LV2's properties in
--- the order Ardour lists them.
-local function property_params(proc)
-	local found = {}
-	for p in proc:to_automatable():all_automatable_params():iter() do
-		if p:type() == PLUGIN_PROPERTY_AUTOMATION then
-			table.insert(found, p)
-		end
-	end
-	table.sort(found, function(a, b) return a:id() < b:id() end)
-	return found
-end
-
 local function set_param(proc, index, value)
-	if LV2 then
-		local p = property_params(proc)[index + 1]
-		proc:to_automatable():automation_control(p, false):set_value(value, PBD.GroupControlDisposition.NoGroup)
-	else
-		ARDOUR.LuaAPI.set_processor_param(proc, index, value)
-	end
+	ARDOUR.LuaAPI.set_processor_param(proc, index, value)
 end
 
 local failures = 0
@@ -106,10 +85,6 @@ local function take_track(s)
 end
 
 local function param_value(proc, index)
-	if LV2 then
-		local p = property_params(proc)[index + 1]
-		return proc:to_automatable():automation_control(p, false):get_value()
-	end
 	local v, _ = ARDOUR.LuaAPI.get_processor_param(proc, index, true)
 	return v
 end
@@ -125,23 +100,20 @@ local function check_values(proc, values, what)
 end
 
 local function check_layout(proc)
-	if LV2 then
-		local count = #property_params(proc)
-		if count ~= #PARAMS then
-			fail(string.format("plug-in shows %d properties, expected %d", count, #PARAMS))
-		end
-		if proc:signal_latency() ~= 0 then
-			fail("plug-in reports latency " .. tostring(proc:signal_latency()))
-		end
-		return
-	end
 	local plug = proc:to_insert():plugin(0)
-	if plug:parameter_count() ~= #PARAMS then
-		fail(string.format("plug-in shows %d parameters, expected %d", plug:parameter_count(), #PARAMS))
+	-- Ardour counts every port of an LV2 plug-in as a parameter; the controls are its control inputs.
+	local controls = {}
+	for i = 0, plug:parameter_count() - 1 do
+		if plug:parameter_is_control(i) and plug:parameter_is_input(i) then
+			table.insert(controls, i)
+		end
+	end
+	if #controls ~= #PARAMS then
+		fail(string.format("plug-in shows %d controls, expected %d", #controls, #PARAMS))
 		return
 	end
 	for i, p in ipairs(PARAMS) do
-		local _, d = plug:get_parameter_descriptor(i - 1, ARDOUR.ParameterDescriptor())
+		local _, d = plug:get_parameter_descriptor(controls[i], ARDOUR.ParameterDescriptor())
 		local desc = d[2]
 		if desc.label ~= p.name then
 			fail(string.format("parameter %d is named '%s', expected '%s'", i - 1, desc.label, p.name))
@@ -241,11 +213,9 @@ elseif mode == "render" then
 	end
 	assert(t:add_processor_by_index(proc, 0, nil, true) == 0, "could not insert the plug-in")
 	check_layout(proc)
-	if not LV2 then
-		local defaults = {}
-		for i, p in ipairs(PARAMS) do defaults[i - 1] = p.default end
-		check_values(proc, defaults, "defaults")
-	end
+	local defaults = {}
+	for i, p in ipairs(PARAMS) do defaults[i - 1] = p.default end
+	check_values(proc, defaults, "defaults")
 	for i = 0, #PARAMS - 1 do
 		set_param(proc, i, values[i])
 	end
@@ -274,22 +244,13 @@ elseif mode == "restore" then
 	local plug = proc:to_insert():plugin(0)
 	assert(plug:name() == "Varnock", "the reloaded plug-in is " .. plug:name())
 	plug = nil
-	-- Ardour 7.3 neither reads an LV2 plug-in's property values back after a reload nor takes
-	-- them from what the plug-in reports while it runs. There the session is saved again, and the
-	-- caller compares the plug-in's state in it with the one first saved.
-	if not LV2 then
-		check_values(proc, values, case .. " after reload")
-		for i, p in ipairs(PARAMS) do
-			print(string.format("restored %-9s = %.9g", p.id, param_value(proc, i - 1)))
-		end
+	check_values(proc, values, case .. " after reload")
+	for i, p in ipairs(PARAMS) do
+		print(string.format("restored %-9s = %.9g", p.id, param_value(proc, i - 1)))
 	end
 	proc = nil
 	export_to(s, outdir .. "/" .. case)
 	print("exported " .. case)
-	if LV2 then
-		s:save_state("", false, false, false, false, false)
-		print("saved again")
-	end
 	t = nil
 	close(s)
 

@@ -3,9 +3,10 @@
 # (the EditorWindowHost case of the editor tests), in a real window on the X display it is given,
 # driven with real input events (xdotool). Checks what the host hears for each action and, from X
 # screenshots, the lamps and readout digits against the artwork. Then the same for the built
-# Varnock.lv2, its own UI opened by an LV2 host on lilv (the Lv2EditorWindowHost case of the host
-# tests), and for the built Varnock.clap, its GUI embedded by the tests' CLAP host (the
-# ClapEditorWindowHost case of the host tests). Screenshots stay in WORKDIR.
+# Varnock.lv2, its UI binary opened by an LV2 host on lilv without instance access (the
+# Lv2EditorWindowHost case of the host tests), which hears the UI's port writes and touches, and for
+# the built Varnock.clap, its GUI embedded by the tests' CLAP host (the ClapEditorWindowHost case of
+# the host tests). Screenshots stay in WORKDIR.
 #
 # usage: run-window-test.sh EDITOR_TESTS_BINARY WORKDIR [HOST_TESTS_BINARY]
 # Exit 0 on pass, 1 on failure, 77 (skip) when xdotool, xprop or ImageMagick is missing.
@@ -20,12 +21,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 images=$(cd "$here/../../Resources/images" && pwd)
 vst3_host_binary=$1
 root_work=$2/editor-window
-lv2_host_binary=${3:-}
+host_tests_binary=${3:-}
 
 for tool in xdotool xprop import convert compare; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (xdotool x11-utils imagemagick)"; exit 77; }
 done
-for binary in "$vst3_host_binary" $lv2_host_binary; do
+for binary in "$vst3_host_binary" $host_tests_binary; do
     [ -x "$binary" ] || { echo "FAIL: no test binary at $binary"; exit 1; }
 done
 
@@ -152,31 +153,6 @@ readout() { # name x cells text
 }
 side_readout() { awk -v v="$1" 'BEGIN { printf "%d", v * 200 }'; }
 
-# The TYPE-A click from NORMAL, as a host with gestures hears it: three gestures, values only for
-# the first two.
-type_a_gestures="begin Type A
-Type A=1.000
-end Type A
-begin Normal
-Normal=0.000
-end Normal
-begin Type N
-end Type N"
-
-# expect_drag_gesture: the drag in $heard is one gesture on SIDE/MID with values and nothing else;
-# leaves the last value in $side_value.
-expect_drag_gesture() {
-    local drag=$heard
-    [ "$(echo "$drag" | head -n 1)" = "begin Side Mid" ] || fail "drag does not open with begin Side Mid"
-    [ "$(echo "$drag" | tail -n 1)" = "end Side Mid" ] || fail "drag does not close with end Side Mid"
-    [ "$(echo "$drag" | grep -c '^begin')" = 1 ] && [ "$(echo "$drag" | grep -c '^end')" = 1 ] \
-        || fail "drag is not exactly one gesture"
-    [ "$(echo "$drag" | grep -c '^Side Mid=')" -ge 1 ] || fail "drag sent no values"
-    [ "$(echo "$drag" | grep -vc -e '^begin Side Mid$' -e '^end Side Mid$' -e '^Side Mid=')" = 0 ] \
-        || fail "drag touched another parameter"
-    side_value=$(echo "$drag" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)
-}
-
 # expect_panel SOLO_L SIDE_VALUE: the lamps and readouts after the clicks on TYPE-A and SOLO L
 # (lit or not, as given) and a drag of SIDE/MID to the value; OUTPUT stays untouched at 0.0.
 expect_panel() {
@@ -193,88 +169,85 @@ expect_panel() {
     readout output 800 5 "0.0"
 }
 
-#==================================================================================================
-echo "== VST3: the editor through the framework's VST3 hosting"
-start_host "$vst3_host_binary" 'EditorWindowHost.*' "$root_work/vst3"
-
-# --- TYPE-A from NORMAL.
-click_at 312 44
-expect_heard "TYPE-A click" "$type_a_gestures"
-
-# --- SOLO L on, then the lit SOLO L: both off.
-click_at 206 245
-expect_heard "SOLO L click" "begin Solo L
-Solo L=1.000
-end Solo L
-begin Solo R
-end Solo R"
-click_at 206 245
-expect_heard "lit SOLO L click" "begin Solo L
-Solo L=0.000
-end Solo L
-begin Solo R
-end Solo R"
-
-# --- Drag the SIDE/MID cap up: one gesture.
-drag_side
-expect_drag_gesture
-
-expect_panel 0 "$side_value"
-
-# --- Double-click the fader: back to the middle inside one gesture.
-xdotool mousemove --sync $(at 714 200) click --repeat 2 --delay 80 1
-take_heard
-double=$heard
-echo "$double" | grep -q -x -e 'Side Mid=0.500' || fail "double-click did not set Side Mid to 0.5"
-echo "$double" | tr '\n' '|' | grep -q 'begin Side Mid|Side Mid=0.500|end Side Mid|' \
-    || fail "double-click reset is not inside one gesture"
-screenshot after-double-click
-readout side-reset 693 3 "100"
-
-# --- A click on the logo changes nothing.
-click_at 700 40
-expect_heard "logo click" ""
-
-stop_host
-
-#==================================================================================================
-if [ -n "$lv2_host_binary" ]; then
-    echo "== LV2: the plug-in's own UI opened by an LV2 host"
-    start_host "$lv2_host_binary" 'Lv2EditorWindowHost.*' "$root_work/lv2"
-    # The host hears the values the plug-in reports from its next block, in parameter order and
-    # without gestures (LV2 has none), and only for parameters that changed.
+# drive_editor: the same clicks and drags through either format; a host reports each value and each
+# gesture (an LV2 host its UI's port writes and touches) the same way.
+drive_editor() {
+    # --- TYPE-A from NORMAL: three gestures, values only for the first two.
     click_at 312 44
-    expect_heard "TYPE-A click" "Normal=0.000
-Type A=1.000"
-    click_at 206 245
-    expect_heard "SOLO L click" "Solo L=1.000"
-    drag_side
-    [ "$(echo "$heard" | grep -c '^Side Mid=')" -ge 1 ] || fail "drag reported no values"
-    [ "$(echo "$heard" | grep -vc '^Side Mid=')" = 0 ] || fail "drag touched another parameter"
-    expect_panel 1 "$(echo "$heard" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)"
-    stop_host
-fi
+    expect_heard "TYPE-A click" "begin Type A
+Type A=1.000
+end Type A
+begin Normal
+Normal=0.000
+end Normal
+begin Type N
+end Type N"
 
-#==================================================================================================
-if [ -n "$lv2_host_binary" ]; then
-    echo "== CLAP: the GUI embedded in an X11 window by a CLAP host"
-    # The host tests hold the CLAP host too. It hears the plug-in's parameter events, gestures
-    # included, through parameter flushes, and reads the values back through the parameters
-    # extension at the end (values.txt).
-    start_host "$lv2_host_binary" 'ClapEditorWindowHost.*' "$root_work/clap"
-    click_at 312 44
-    expect_heard "TYPE-A click" "$type_a_gestures"
+    # --- SOLO L on, then the lit SOLO L: both off.
     click_at 206 245
     expect_heard "SOLO L click" "begin Solo L
 Solo L=1.000
 end Solo L
 begin Solo R
 end Solo R"
+    click_at 206 245
+    expect_heard "lit SOLO L click" "begin Solo L
+Solo L=0.000
+end Solo L
+begin Solo R
+end Solo R"
+
+    # --- Drag the SIDE/MID cap up: one gesture.
     drag_side
-    expect_drag_gesture
-    expect_panel 1 "$side_value"
+    drag=$heard
+    [ "$(echo "$drag" | head -n 1)" = "begin Side Mid" ] || fail "drag does not open with begin Side Mid"
+    [ "$(echo "$drag" | tail -n 1)" = "end Side Mid" ] || fail "drag does not close with end Side Mid"
+    [ "$(echo "$drag" | grep -c '^begin')" = 1 ] && [ "$(echo "$drag" | grep -c '^end')" = 1 ] \
+        || fail "drag is not exactly one gesture"
+    [ "$(echo "$drag" | grep -c '^Side Mid=')" -ge 1 ] || fail "drag sent no values"
+    [ "$(echo "$drag" | grep -vc -e '^begin Side Mid$' -e '^end Side Mid$' -e '^Side Mid=')" = 0 ] \
+        || fail "drag touched another parameter"
+    side_value=$(echo "$drag" | grep '^Side Mid=' | tail -n 1 | cut -d= -f2)
+
+    expect_panel 0 "$side_value"
+
+    # --- Double-click the fader: back to the middle inside one gesture.
+    xdotool mousemove --sync $(at 714 200) click --repeat 2 --delay 80 1
+    take_heard
+    double=$heard
+    echo "$double" | grep -q -x -e 'Side Mid=0.500' || fail "double-click did not set Side Mid to 0.5"
+    echo "$double" | tr '\n' '|' | grep -q 'begin Side Mid|Side Mid=0.500|end Side Mid|' \
+        || fail "double-click reset is not inside one gesture"
+    screenshot after-double-click
+    readout side-reset 693 3 "100"
+
+    # --- A click on the logo changes nothing, and opens the about box (no newer version is known).
+    click_at 700 40
+    expect_heard "logo click" ""
+    xdotool search --onlyvisible --name '^About Varnock$' >/dev/null || fail "the logo click opened no about box"
+}
+
+#==================================================================================================
+echo "== VST3: the editor through the framework's VST3 hosting"
+start_host "$vst3_host_binary" 'EditorWindowHost.*' "$root_work/vst3"
+drive_editor
+stop_host
+
+#==================================================================================================
+if [ -n "$host_tests_binary" ]; then
+    echo "== LV2: the plug-in's own UI opened by an LV2 host, without access to the plug-in's instance"
+    start_host "$host_tests_binary" 'Lv2EditorWindowHost.*' "$root_work/lv2"
+    drive_editor
     stop_host
-    for value in "Type A=1.000" "Normal=0.000" "Solo L=1.000" "Side Mid=$side_value"; do
+
+    echo "== CLAP: the GUI embedded in an X11 window by a CLAP host"
+    # The host tests hold the CLAP host too. It hears the plug-in's parameter events, gestures
+    # included, through parameter flushes, and reads the values back through the parameters
+    # extension at the end (values.txt).
+    start_host "$host_tests_binary" 'ClapEditorWindowHost.*' "$root_work/clap"
+    drive_editor
+    stop_host
+    for value in "Type A=1.000" "Normal=0.000" "Solo L=0.000" "Side Mid=0.500"; do
         grep -qx "$value" "$work/values.txt" || fail "the host reads back no \"$value\" (values.txt)"
     done
 fi

@@ -1,9 +1,11 @@
 // The LV2 half of tests/editor-window/run-window-test.sh: an LV2 host on lilv runs the built bundle
-// and opens its own X11 UI, with instance access, inside a parent window of its own on the script's
-// X server, as LV2 hosts do. It writes down every parameter the plug-in reports to the host while
-// the script drives the window. Skipped unless the script runs it.
+// and opens its X11 UI from the UI binary, without access to the plug-in's instance, inside a
+// parent window of its own on the script's X server, as LV2 hosts do. It applies the UI's port
+// writes to the plug-in's control ports and tells the UI the values back, and writes down every
+// write and touch it receives while the script drives the window. Skipped unless the script runs it.
 #include "Lv2Host.h"
 #include "Lv2Ui.h"
+#include "lv2/Ports.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "X11ParentWindow.h"
 
@@ -33,28 +38,52 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
 
     testing_support::X11ParentWindow parent(40, 40, 100, 100);
     ASSERT_NE(parent.display, nullptr) << "no X display";
-    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window,
-                    [&parent](int width, int height) { parent.resize(width, height); });
+
+    std::ofstream events;
+    const auto nameOf = [&plugin](unsigned port)
+    {
+        for (const auto& control : plugin.controlPorts())
+            if (control.index == port)
+                return control.name;
+        return "port " + std::to_string(port);
+    };
+    std::vector<std::pair<unsigned, float>> echoes; // what the host tells the UI back, next turn
+    lv2_host::Ui::Callbacks callbacks;
+    callbacks.resize = [&parent](int width, int height) { parent.resize(width, height); };
+    callbacks.write = [&](unsigned port, float value)
+    {
+        EXPECT_TRUE(plugin.setControl(port, value)) << "a write to port " << port;
+        echoes.emplace_back(port, value);
+        if (events.is_open())
+        {
+            char text[32];
+            std::snprintf(text, sizeof text, "=%.3f", static_cast<double>(value));
+            events << nameOf(port) << text << std::endl;
+        }
+    };
+    callbacks.touch = [&](unsigned port, bool grabbed)
+    {
+        if (events.is_open())
+            events << (grabbed ? "begin " : "end ") << nameOf(port) << std::endl;
+    };
+    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks);
     ASSERT_TRUE(ui.valid());
+    // As hosts do, the UI learns every control's value when it opens.
+    for (const auto& control : plugin.controlPorts())
+        ui.portEvent(control.index, varnock::specOf(*varnock::lv2::parameterAt(control.index)).defaultValue);
 
     // The host's side of a session: the UI gets its idle turns and the plug-in runs, here on one
-    // thread, so what the UI changes reaches the host as the plug-in reports it.
+    // thread; the values the UI wrote go back to it as port events.
     std::vector<float> silence(blockSize, 0.0f), left(blockSize), right(blockSize);
     const float* inputs[] = {silence.data(), silence.data()};
     float* outputs[] = {left.data(), right.data()};
-    std::ofstream events;
     const auto hostTurn = [&]
     {
         parent.drainEvents();
         EXPECT_TRUE(ui.idle()) << "the UI asked to close";
         plugin.run(inputs, outputs, blockSize);
-        for (const auto& [property, value] : plugin.takeReportedParameters())
-            if (events.is_open())
-            {
-                char text[32];
-                std::snprintf(text, sizeof text, "=%.3f", static_cast<double>(value));
-                events << world.labelOf(property) << text << std::endl;
-            }
+        for (const auto& [port, value] : std::exchange(echoes, {}))
+            ui.portEvent(port, value);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
 
@@ -74,3 +103,55 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
 }
 
 } // namespace
+
+TEST(Lv2EditorWindowHost, TakesTheHostsScaleAndReportsEachNewSizeOnce)
+{
+    // The scale comes with the options at instantiation and later through the options interface;
+    // the editor takes it limited to 1..4 (anything not finite or not positive is 1), and the host
+    // hears the editor's size on screen once for each change.
+    const lv2_host::World world({VARNOCK_LV2_BUNDLE});
+    lv2_host::Plugin plugin(world, VARNOCK_LV2_URI, 48000.0, blockSize);
+    ASSERT_TRUE(plugin.valid());
+    testing_support::X11ParentWindow parent(0, 0, 100, 100);
+    if (parent.display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    std::vector<std::pair<int, int>> sizes;
+    lv2_host::Ui::Callbacks callbacks;
+    callbacks.resize = [&sizes](int width, int height) { sizes.emplace_back(width, height); };
+    const auto takeSizes = [&sizes] { return std::exchange(sizes, {}); };
+    using Sizes = std::vector<std::pair<int, int>>;
+
+    const struct
+    {
+        float offered, taken;
+    } atInstantiation[] = {{1.0f, 1.0f},
+                           {2.0f, 2.0f},
+                           {0.5f, 1.0f},
+                           {0.0f, 1.0f},
+                           {-2.0f, 1.0f},
+                           {9.0f, 4.0f},
+                           {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                           {std::numeric_limits<float>::infinity(), 1.0f}};
+    for (const auto& c : atInstantiation)
+    {
+        SCOPED_TRACE("offered " + std::to_string(c.offered));
+        lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks, c.offered);
+        ASSERT_TRUE(ui.valid());
+        ui.idle();
+        EXPECT_EQ(takeSizes(), (Sizes{{static_cast<int>(960 * c.taken), static_cast<int>(512 * c.taken)}}));
+    }
+
+    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks);
+    ASSERT_TRUE(ui.valid());
+    EXPECT_EQ(takeSizes(), (Sizes{{960, 512}})) << "without the option, the editor's own size";
+    for (const auto& [offered, expected] :
+         {std::pair{1.5f, Sizes{{1440, 768}}}, std::pair{1.5f, Sizes{}},
+          std::pair{100.0f, Sizes{{3840, 2048}}}, std::pair{-1.0f, Sizes{{960, 512}}}})
+    {
+        SCOPED_TRACE("set to " + std::to_string(offered));
+        ASSERT_TRUE(ui.setScaleFactor(offered));
+        ui.idle();
+        EXPECT_EQ(takeSizes(), expected);
+    }
+}

@@ -1,14 +1,20 @@
-// The built LV2 bundle through lilv, as an LV2 host loads it: what it publishes, what it renders, the
-// state it keeps, and what a misbehaving host cannot do to it.
+// The built LV2 bundle through lilv, as an LV2 host loads it: the ports it publishes, what it
+// renders, and what a misbehaving host cannot do to it.
 
+#include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "Lv2Host.h"
 #include "ProcessorFixture.h"
 #include "RendererTool.h"
 #include "WavFiles.h"
+#include "lv2/Ports.h"
 
 #include <gtest/gtest.h>
+#include <lv2/ui/ui.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace testing_support;
 
@@ -23,9 +29,13 @@ const lv2_host::World& world()
     return instance;
 }
 
-std::string propertyUri(const char* id)
+/** A fresh instance with the given controls set by symbol (the parameter IDs). */
+std::unique_ptr<lv2_host::Plugin> makePlugin(const Settings& settings, double rate = 48000.0)
 {
-    return std::string(uri) + ":" + id;
+    auto plugin = std::make_unique<lv2_host::Plugin>(world(), uri, rate, maxBlock);
+    for (const auto& [id, value] : settings)
+        EXPECT_TRUE(plugin->setControl(id, value)) << id;
+    return plugin;
 }
 
 /** Runs a stereo buffer through an instance in blocks, as a host's audio thread does. */
@@ -45,78 +55,129 @@ juce::AudioBuffer<float> runThrough(lv2_host::Plugin& plugin, const juce::AudioB
     return output;
 }
 
-std::string stateKey()
+/** The first sample where two renders differ, as "channel:index", or empty when they are equal bit
+    for bit. */
+std::string firstDifference(const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
 {
-    return std::string(uri) + ":StateString";
+    if (actual.getNumChannels() != expected.getNumChannels() ||
+        actual.getNumSamples() != expected.getNumSamples())
+        return "different sizes";
+    for (int c = 0; c < actual.getNumChannels(); ++c)
+        for (int i = 0; i < actual.getNumSamples(); ++i)
+            if (std::memcmp(actual.getReadPointer(c, i), expected.getReadPointer(c, i), sizeof(float)) != 0)
+                return std::to_string(c) + ":" + std::to_string(i);
+    return {};
 }
 
-std::string stringType()
+bool allFinite(const juce::AudioBuffer<float>& buffer)
 {
-    return "http://lv2plug.in/ns/ext/atom#String";
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(buffer.getSample(c, i)))
+                return false;
+    return true;
 }
 
-/** A saved state holding `text` as the state string. */
-lv2_host::SavedState stateWithText(const std::string& text, const std::string& type = stringType())
-{
-    lv2_host::SavedState state;
-    state[stateKey()] = {type, std::vector<char>(text.begin(), text.end() + 1), 0};
-    return state;
-}
+/** The modes, with the other controls moved away from their defaults. */
+const Settings modes[] = {
+    {{"dbSide", 0.7f}, {"dbOutput", 0.35f}, {"dbInvertL", 1.0f}},
+    {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
+    {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.2f}, {"dbSoloR", 1.0f}},
+    {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}, {"dbOutput", 0.9f}},
+    {{"dbNormal", 0.0f}, {"dbSoloL", 1.0f}},
+    {{"dbEnable", 0.0f}, {"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
+};
+
 } // namespace
 
-TEST(Lv2Host, PublishesTheParametersBypassAndStereoPorts)
+TEST(Lv2Host, PublishesStereoAudioAndOneControlPortPerParameter)
 {
-    lv2_host::Plugin plugin(world(), uri, 48000.0, maxBlock);
-    ASSERT_TRUE(plugin.valid()) << VARNOCK_LV2_BUNDLE;
-    EXPECT_EQ(plugin.numAudioInputs(), 2);
-    EXPECT_EQ(plugin.numAudioOutputs(), 2);
-    EXPECT_TRUE(plugin.setControl("enabled", 1.0f)) << "the bypass, as lv2:enabled";
-
-    // Every row of the parameter table is a parameter an LV2 host can set, with its name and range.
     LilvWorld* w = world().get();
-    LilvNode* label = lilv_new_uri(w, "http://www.w3.org/2000/01/rdf-schema#label");
-    LilvNode* minimum = lilv_new_uri(w, "http://lv2plug.in/ns/lv2core#minimum");
-    LilvNode* maximum = lilv_new_uri(w, "http://lv2plug.in/ns/lv2core#maximum");
-    LilvNode* defaultValue = lilv_new_uri(w, "http://lv2plug.in/ns/lv2core#default");
+    const LilvPlugin* plugin = world().findPlugin(uri);
+    ASSERT_NE(plugin, nullptr) << VARNOCK_LV2_BUNDLE;
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), varnock::lv2::numPorts);
+
+    const auto node = [w](const char* text) { return lilv_new_uri(w, text); };
+    LilvNode *audio = node(LV2_CORE__AudioPort), *control = node(LV2_CORE__ControlPort),
+             *input = node(LV2_CORE__InputPort), *output = node(LV2_CORE__OutputPort),
+             *toggled = node(LV2_CORE__toggled), *integer = node(LV2_CORE__integer),
+             *enabled = node(LV2_CORE_PREFIX "enabled"), *designation = node(LV2_CORE__designation);
+
+    for (const auto port : {varnock::lv2::AudioPort::inputLeft, varnock::lv2::AudioPort::inputRight,
+                            varnock::lv2::AudioPort::outputLeft, varnock::lv2::AudioPort::outputRight})
+    {
+        const auto* found = lilv_plugin_get_port_by_index(plugin, varnock::lv2::indexOf(port));
+        const bool isInput =
+            port == varnock::lv2::AudioPort::inputLeft || port == varnock::lv2::AudioPort::inputRight;
+        EXPECT_TRUE(lilv_port_is_a(plugin, found, audio));
+        EXPECT_TRUE(lilv_port_is_a(plugin, found, isInput ? input : output));
+    }
+
+    std::vector<float> minimum(varnock::lv2::numPorts), maximum(varnock::lv2::numPorts),
+        defaults(varnock::lv2::numPorts);
+    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), defaults.data());
     for (const auto& spec : varnock::parameterTable)
     {
         SCOPED_TRACE(spec.id);
-        LilvNode* parameter = lilv_new_uri(w, propertyUri(spec.id).c_str());
-        const auto value = [&](LilvNode* predicate)
-        { return lilv_world_get(w, parameter, predicate, nullptr); };
-
-        LilvNode* name = value(label);
-        ASSERT_NE(name, nullptr);
+        const auto index = varnock::lv2::controlPortOf(spec.parameter);
+        const auto* port = lilv_plugin_get_port_by_index(plugin, index);
+        EXPECT_TRUE(lilv_port_is_a(plugin, port, control));
+        EXPECT_TRUE(lilv_port_is_a(plugin, port, input));
+        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), spec.id);
+        LilvNode* name = lilv_port_get_name(plugin, port);
         EXPECT_STREQ(lilv_node_as_string(name), spec.name);
-        for (auto [predicate, expected] :
-             {std::pair{minimum, 0.0f}, std::pair{maximum, 1.0f}, std::pair{defaultValue, spec.defaultValue}})
-        {
-            LilvNode* found = value(predicate);
-            ASSERT_NE(found, nullptr);
-            EXPECT_EQ(lilv_node_as_float(found), expected);
-            lilv_node_free(found);
-        }
         lilv_node_free(name);
-        lilv_node_free(parameter);
+        EXPECT_EQ(minimum[index], 0.0f);
+        EXPECT_EQ(maximum[index], 1.0f);
+        EXPECT_EQ(defaults[index], spec.defaultValue);
+
+        const bool isSwitch = spec.kind == varnock::ParameterKind::toggle;
+        EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), isSwitch);
+        EXPECT_EQ(lilv_port_has_property(plugin, port, integer), isSwitch);
+        LilvNodes* designations = lilv_port_get_value(plugin, port, designation);
+        EXPECT_EQ(designations != nullptr && lilv_nodes_contains(designations, enabled),
+                  spec.parameter == varnock::Parameter::enable);
+        lilv_nodes_free(designations);
     }
-    for (auto* node : {label, minimum, maximum, defaultValue})
-        lilv_node_free(node);
+
+    // The DSP binary asks a host for nothing, and the UI for nothing of the instance: hosts that
+    // run UIs in another process can show it.
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    EXPECT_EQ(lilv_nodes_size(required), 0u);
+    lilv_nodes_free(required);
+
+    LilvUIs* uis = lilv_plugin_get_uis(plugin);
+    ASSERT_EQ(lilv_uis_size(uis), 1u);
+    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+    LilvNode* x11 = node(LV2_UI__X11UI);
+    EXPECT_TRUE(lilv_ui_is_a(ui, x11));
+    EXPECT_STRNE(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)),
+                 lilv_node_as_uri(lilv_plugin_get_library_uri(plugin)));
+    for (const char* feature : {LV2_CORE__requiredFeature, LV2_CORE__optionalFeature})
+    {
+        LilvNode* predicate = node(feature);
+        LilvNodes* features = lilv_world_find_nodes(w, lilv_ui_get_uri(ui), predicate, nullptr);
+        LILV_FOREACH(nodes, it, features)
+        {
+            const std::string named = lilv_node_as_uri(lilv_nodes_get(features, it));
+            EXPECT_EQ(named.find("instance-access"), std::string::npos) << named;
+            EXPECT_EQ(named.find("data-access"), std::string::npos) << named;
+        }
+        lilv_nodes_free(features);
+        lilv_node_free(predicate);
+    }
+    lilv_node_free(x11);
+    lilv_uis_free(uis);
+
+    for (auto* n : {audio, control, input, output, toggled, integer, enabled, designation})
+        lilv_node_free(n);
 }
 
 TEST(Lv2Host, RendersWhatTheRendererRenders)
 {
-    // Every mode, through the bundle's LV2 ports and through varnock-render, at two rates, from a
-    // stereo source and from a mono one. The framework's LV2 client publishes the stereo layout
-    // only, so a mono source goes into both inputs, as hosts feed a mono track to a stereo plug-in.
-    const Settings modes[] = {
-        {{"dbSide", 0.7f}, {"dbOutput", 0.35f}, {"dbInvertL", 1.0f}},
-        {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
-        {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.2f}, {"dbSoloR", 1.0f}},
-        {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}, {"dbOutput", 0.9f}},
-        {{"dbNormal", 0.0f}, {"dbSoloL", 1.0f}},
-        {{"dbEnable", 0.0f}, {"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
-    };
-
+    // Every mode, through the bundle's control ports and through varnock-render, at two rates,
+    // from a stereo source and from a mono one fed to both inputs, as hosts feed a mono track to a
+    // stereo plug-in.
     juce::TemporaryFile folderFile;
     const auto folder = folderFile.getFile();
     folder.createDirectory();
@@ -139,151 +200,169 @@ TEST(Lv2Host, RendersWhatTheRendererRenders)
                 arguments.addArray({in.getFullPathName(), out.getFullPathName()});
                 const auto run = runRenderer(arguments);
                 ASSERT_EQ(run.exitCode, 0) << run.output;
-                const auto expected = readAudio(out);
 
-                lv2_host::Plugin plugin(world(), uri, rate, maxBlock);
-                ASSERT_TRUE(plugin.valid());
-                for (const auto& [id, value] : settings)
-                    plugin.setParameter(propertyUri(id), value);
-                const auto rendered = runThrough(plugin, input, maxBlock);
-
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < input.getNumSamples(); ++i)
-                        ASSERT_EQ(rendered.getSample(c, i), expected.getSample(c, i)) << c << ":" << i;
+                auto plugin = makePlugin(settings, rate);
+                ASSERT_TRUE(plugin->valid());
+                EXPECT_EQ(firstDifference(runThrough(*plugin, input, maxBlock), readAudio(out)), "");
             }
 }
 
-TEST(Lv2Host, StateIsTheProcessorsBlockAndComesBack)
+TEST(Lv2Host, RendersWhatTheProcessorRendersAtEveryRate)
 {
-    const Settings settings{{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.123f}, {"dbInvertR", 1.0f}};
+    // From 8 kHz to 384 kHz, every mode through the bundle equals the processor the VST3 wraps.
+    for (const double rate : {8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
+                              192000.0, 352800.0, 384000.0})
+        for (const auto& settings : modes)
+        {
+            SCOPED_TRACE(std::to_string(rate) + " Hz");
+            const auto input = makeSignal<float>(2, 3000, 1.2, 3);
 
-    lv2_host::Plugin plugin(world(), uri, 48000.0, maxBlock);
-    ASSERT_TRUE(plugin.valid());
-    for (const auto& [id, value] : settings)
-        plugin.setParameter(propertyUri(id), value);
-    runThrough(plugin, makeSignal<float>(2, 512), maxBlock);
+            VarnockAudioProcessor processor;
+            prepare(processor, 2, rate, maxBlock);
+            applySettings(processor, settings);
+            auto expected = input;
+            juce::MidiBuffer midi;
+            for (int start = 0; start < input.getNumSamples(); start += maxBlock)
+            {
+                juce::AudioBuffer<float> block(expected.getArrayOfWritePointers(), 2, start,
+                                               std::min(maxBlock, input.getNumSamples() - start));
+                processor.processBlock(block, midi);
+            }
 
-    const auto saved = plugin.saveState();
-    ASSERT_TRUE(saved.has_value());
-    ASSERT_EQ(saved->count(stateKey()), 1u);
-    const auto& text = saved->at(stateKey());
-    EXPECT_EQ(text.type, stringType());
-
-    // The same block the VST3 carries: the processor's own state, in base64.
-    VarnockAudioProcessor reference;
-    applySettings(reference, settings);
-    juce::MemoryBlock block;
-    reference.getStateInformation(block);
-    EXPECT_EQ(juce::String(text.value.data()), block.toBase64Encoding());
-
-    // Restored into a fresh instance, every value comes back.
-    lv2_host::Plugin restored(world(), uri, 48000.0, maxBlock);
-    ASSERT_TRUE(restored.valid());
-    EXPECT_EQ(restored.restoreState(*saved), 0);
-    EXPECT_EQ(restored.saveState(), saved);
+            auto plugin = makePlugin(settings, rate);
+            ASSERT_TRUE(plugin->valid());
+            const auto rendered = runThrough(*plugin, input, maxBlock);
+            EXPECT_EQ(firstDifference(rendered, expected), "");
+            EXPECT_TRUE(allFinite(rendered));
+        }
 }
 
-TEST(Lv2Host, MisbehavingHostsCrashNothingAndLoseNothing)
+TEST(Lv2Host, ControlValuesAreReadAsTheVst3ReadsThem)
+{
+    // A host may send any float: switches are on from 0.5 (not-a-number is off), faders are
+    // limited to 0..1 and snapped to their grid, and a fader that is not a number takes its
+    // default. Each hostile value renders as the value it stands for.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* id;
+        float sent, meant;
+    } cases[] = {
+        {"dbNormal", 0.4999f, 0.0f},   {"dbNormal", nan, 0.0f},  {"dbTypeA", 0.5f, 1.0f},
+        {"dbTypeA", inf, 1.0f},        {"dbTypeA", -inf, 0.0f},  {"dbEnable", nan, 0.0f},
+        {"dbEnable", -3.0f, 0.0f},     {"dbSoloR", 1e30f, 1.0f}, {"dbSide", nan, 0.5f},
+        {"dbSide", -0.4f, 0.0f},       {"dbSide", inf, 1.0f},    {"dbSide", 0.12345f, 0.123f},
+        {"dbOutput", 7.5f, 1.0f},      {"dbOutput", -inf, 0.0f}, {"dbOutput", nan, 0.5f},
+        {"dbOutput", 0.6666f, 0.667f},
+    };
+    const auto input = makeSignal<float>(2, 2000, 1.1, 5);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.id) + " sent as " + std::to_string(c.sent));
+        // TYPE-A and TYPE-N on, so that a switch read wrongly changes the sound.
+        const Settings base{{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.3f}};
+        auto sent = makePlugin(base), meant = makePlugin(base);
+        sent->setControl(c.id, c.sent);
+        meant->setControl(c.id, c.meant);
+        const auto rendered = runThrough(*sent, input, maxBlock);
+        EXPECT_EQ(firstDifference(rendered, runThrough(*meant, input, maxBlock)), "");
+        EXPECT_TRUE(allFinite(rendered));
+    }
+}
+
+TEST(Lv2Host, MisbehavingHostsCrashNothing)
 {
     const auto input = makeSignal<float>(2, 4096, 1.6, 9);
     const Settings typeA{{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbSide", 0.3f}};
-
-    const auto freshPlugin = [&]
-    {
-        auto plugin = std::make_unique<lv2_host::Plugin>(world(), uri, 48000.0, maxBlock);
-        for (const auto& [id, value] : typeA)
-            plugin->setParameter(propertyUri(id), value);
-        return plugin;
-    };
-    const auto allFinite = [](const juce::AudioBuffer<float>& buffer)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (!std::isfinite(buffer.getSample(c, i)))
-                    return false;
-        return true;
-    };
-
-    const auto reference = runThrough(*freshPlugin(), input, maxBlock);
+    const auto reference = runThrough(*makePlugin(typeA), input, maxBlock);
 
     // Odd block sizes give the same audio; one longer than the announced maximum too.
     for (const int blockSize : {1, 7, 333, 511, 1024})
     {
         SCOPED_TRACE("block " + std::to_string(blockSize));
-        const auto rendered = runThrough(*freshPlugin(), input, blockSize);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-                ASSERT_EQ(rendered.getSample(c, i), reference.getSample(c, i)) << c << ":" << i;
+        EXPECT_EQ(firstDifference(runThrough(*makePlugin(typeA), input, blockSize), reference), "");
     }
 
-    // Ports left unconnected: no crash, finite audio wherever audio is written.
-    const struct
+    // Runs of no frames change nothing, neither the buffers nor what follows.
     {
-        const char* name;
-        lv2_host::Unconnected unconnected;
-    } ports[] = {
-        {"audio inputs", {true, false, false, false, false}},
-        {"audio outputs", {false, true, false, false, false}},
-        {"atom input", {false, false, true, false, false}},
-        {"atom output", {false, false, false, true, false}},
-        {"bypass, latency and free-wheeling", {false, false, false, false, true}},
-        {"all", {true, true, true, true, true}},
-    };
-    for (const auto& port : ports)
+        auto plugin = makePlugin(typeA);
+        juce::AudioBuffer<float> untouched(2, 4);
+        untouched.clear();
+        untouched.setSample(0, 0, 0.25f);
+        const float* in[] = {untouched.getReadPointer(0), untouched.getReadPointer(1)};
+        float* out[] = {untouched.getWritePointer(0), untouched.getWritePointer(1)};
+        for (int i = 0; i < 10; ++i)
+            plugin->run(in, out, 0);
+        EXPECT_EQ(untouched.getSample(0, 0), 0.25f);
+        EXPECT_EQ(firstDifference(runThrough(*plugin, input, maxBlock), reference), "");
+    }
+
+    // Activating again clears every filter and level-stage memory.
     {
-        SCOPED_TRACE(port.name);
-        auto plugin = freshPlugin();
-        EXPECT_TRUE(allFinite(runThrough(*plugin, input, maxBlock, port.unconnected)));
+        auto plugin = makePlugin(typeA);
+        runThrough(*plugin, makeSignal<float>(2, 1000, 1.0, 2), maxBlock);
+        plugin->reactivate();
+        EXPECT_EQ(firstDifference(runThrough(*plugin, input, maxBlock), reference), "");
+    }
+
+    // Ports left unconnected: no crash; unconnected inputs are silence, unconnected controls read
+    // their defaults.
+    {
+        juce::AudioBuffer<float> silence(2, input.getNumSamples());
+        silence.clear();
+        EXPECT_EQ(firstDifference(runThrough(*makePlugin(typeA), input, maxBlock, {true, false, false}),
+                                  runThrough(*makePlugin(typeA), silence, maxBlock)),
+                  "");
+    }
+    {
+        auto plugin = makePlugin(typeA);
+        runThrough(*plugin, input, maxBlock, {false, true, false});
+        runThrough(*plugin, input, maxBlock, {true, true, true});
         EXPECT_TRUE(allFinite(runThrough(*plugin, input, maxBlock))) << "and connected again";
     }
-
-    // States a session may hold: older, truncated or corrupt ones change nothing the user had.
-    auto plugin = freshPlugin();
-    runThrough(*plugin, input, maxBlock);
-    const auto before = plugin->saveState();
-    ASSERT_TRUE(before.has_value());
-
-    const std::string corruptBlocks[] = {
-        "",                                                             // nothing
-        "not base64 at all ?!",                                         // not a state
-        "VkMyIQAAAAA=",                                                 // the magic number and a zero length
-        before->at(stateKey()).value.data() + std::string(32, 'A'),     // trailing rubbish
-        std::string(before->at(stateKey()).value.data()).substr(0, 20), // cut short
-    };
-    for (const auto& text : corruptBlocks)
     {
-        SCOPED_TRACE(text.substr(0, 40));
-        plugin->restoreState(stateWithText(text));
-        EXPECT_EQ(plugin->saveState(), before);
+        auto defaults = makePlugin({});
+        auto plugin = makePlugin(typeA);
+        EXPECT_EQ(firstDifference(runThrough(*plugin, input, maxBlock, {false, false, true}),
+                                  runThrough(*defaults, input, maxBlock)),
+                  "");
     }
 
-    // An older session's state names fewer parameters: those it holds come back, the rest stay.
+    // Sample rates no host can run at are refused; the host is told, nothing crashes.
+    for (const double rate :
+         {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(lv2_host::Plugin(world(), uri, rate, maxBlock).valid()) << rate;
+}
+
+TEST(Lv2Host, RunNeverAllocatesNorLocks)
+{
+    if (!AllocationCounter::isAvailable() || !LockCounter::isAvailable())
+        GTEST_SKIP() << "this build's sanitizer owns the allocation and lock functions";
+
+    auto plugin = makePlugin({});
+    ASSERT_TRUE(plugin->valid());
+    const auto input = makeSignal<float>(2, 700, 1.0, 4);
+    juce::AudioBuffer<float> output(2, 700);
+    const float* in[] = {input.getReadPointer(0), input.getReadPointer(1)};
+    float* out[] = {output.getWritePointer(0), output.getWritePointer(1)};
+    juce::Random random(7);
+    plugin->run(in, out, 512);
+
+    std::size_t allocations = 0, locks = 0;
     {
-        juce::XmlElement xml("MYPLUGINSETTINGS");
-        xml.setAttribute("dbTypeN", 1);
-        juce::MemoryBlock older;
-        juce::AudioProcessor::copyXmlToBinary(xml, older);
-        EXPECT_EQ(plugin->restoreState(stateWithText(older.toBase64Encoding().toStdString())), 0);
-
-        VarnockAudioProcessor expected;
-        applySettings(expected, typeA);
-        applySettings(expected, {{"dbTypeN", 1.0f}});
-        juce::MemoryBlock block;
-        expected.getStateInformation(block);
-        EXPECT_EQ(std::string(plugin->saveState()->at(stateKey()).value.data()),
-                  block.toBase64Encoding().toStdString());
-        plugin->restoreState(*before);
-        ASSERT_EQ(plugin->saveState(), before);
+        AllocationCounter allocationCounter;
+        LockCounter lockCounter;
+        // Every mode and fader position, in blocks of every length up to longer than announced.
+        for (int block = 0; block < 20000; ++block)
+        {
+            const auto& spec =
+                varnock::parameterTable[static_cast<size_t>(block) % varnock::parameterTable.size()];
+            plugin->setControl(varnock::lv2::controlPortOf(spec.parameter), random.nextFloat());
+            plugin->run(in, out, block % 701);
+        }
+        allocations = allocationCounter.count();
+        locks = lockCounter.count();
     }
-
-    lv2_host::SavedState wrongType =
-        stateWithText(before->at(stateKey()).value.data(), "http://lv2plug.in/ns/ext/atom#Int");
-    EXPECT_NE(plugin->restoreState(wrongType), 0);
-    EXPECT_NE(plugin->restoreState({}), 0) << "a state without the plug-in's key";
-    lv2_host::SavedState oddProgram;
-    oddProgram[std::string(uri) + ":Program"] = {
-        "http://lv2plug.in/ns/ext/atom#Int", {'\x2a', 0, 0, 0x7f}, 0};
-    plugin->restoreState(oddProgram);
-    EXPECT_EQ(plugin->saveState(), before);
-    EXPECT_TRUE(allFinite(runThrough(*plugin, input, maxBlock)));
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: lintian's verdict, then (as root, on a machine where it is
 # not installed yet) an install with dpkg, the system-wide plug-ins found by Ardour's VST3 scanner,
-# by lv2ls and by Qtractor's CLAP scan, and a removal that leaves no file behind.
+# by lv2ls and by Qtractor's CLAP scan, the LV2 bundle run by lv2apply, and a removal that leaves
+# no file behind.
 #
 # usage: run-package-test.sh VARNOCK.deb LV2-URI
 # Exit 0 on pass, 1 on failure, 77 (skip) where installing is not possible or would disturb.
@@ -45,15 +46,36 @@ for path in /usr/lib/vst3/Varnock.vst3 /usr/lib/lv2/Varnock.lv2 /usr/lib/clap/Va
     [ -e "$path" ] && ok "installed $path" || fail "missing $path"
 done
 
-# lilv's tools look where hosts look for system-wide plug-ins, /usr/lib/lv2, and nowhere else: a
-# copy the user installed in ~/.lv2 (setup.sh's) would otherwise be found first.
-system_lv2() { env LV2_PATH=/usr/lib/lv2 "$@"; }
-if system_lv2 lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri"; else fail "lv2ls does not list $uri"; fi
-if system_lv2 lv2info "$uri" | grep -q "Bundle:.*file:///usr/lib/lv2/Varnock.lv2/"; then
+# lv2ls lists what LV2 hosts find in /usr/lib/lv2, alone: a copy in the user's ~/.lv2 would hide it.
+if LV2_PATH=/usr/lib/lv2 lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri"; else fail "lv2ls does not list $uri"; fi
+info=$(LV2_PATH=/usr/lib/lv2 lv2info "$uri")
+if grep -q "Bundle:.*file:///usr/lib/lv2/Varnock.lv2/" <<<"$info"; then
     ok "lv2info: the system-wide bundle"
 else
     fail "lv2info does not place $uri in /usr/lib/lv2"
 fi
+
+# The system-wide LV2 bundle itself, alone on the search path: ten control input ports, and
+# lv2apply's TYPE-A render of a clip bit for bit what the installed varnock-render makes of it.
+inputs=$(grep -c 'lv2core#ControlPort' <<<"$info")
+[ "$inputs" = 10 ] && ok "lv2info: ten control ports" || fail "lv2info lists $inputs control ports, not 10"
+clip=$(mktemp -d)
+python3 - "$(dirname "$0")/../ardour" "$clip/in.wav" <<'PY'
+import math, sys
+sys.path.insert(0, sys.argv[1])
+from compare_wav import write_float_wav
+write_float_wav(sys.argv[2], 48000, [[0.9 * math.sin(i * 0.05) for i in range(4800)],
+                                     [0.5 * math.sin(i * 0.7) for i in range(4800)]])
+PY
+if LV2_PATH=/usr/lib/lv2 lv2apply -i "$clip/in.wav" -o "$clip/lv2apply.wav" -c dbNormal 0 -c dbTypeA 1 "$uri" &&
+    /usr/bin/varnock-render --block 1 --set dbNormal=0 --set dbTypeA=1 "$clip/in.wav" "$clip/render.wav" &&
+    python3 "$(dirname "$0")/../ardour/compare_wav.py" compare "$clip/lv2apply.wav" "$clip/render.wav" \
+        --label "lv2apply through the installed bundle = varnock-render"; then
+    ok "lv2apply renders through the installed bundle"
+else
+    fail "lv2apply through the installed bundle"
+fi
+rm -rf "$clip"
 
 # Ardour's scanner, given the system-wide bundle, as Ardour runs it on what it finds in /usr/lib/vst3.
 scanner=/usr/lib/ardour7/ardour-vst3-scanner

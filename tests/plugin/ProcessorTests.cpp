@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 using namespace testing_support;
 
 TEST(Processor, PublishesTheTenParametersInOrder)
@@ -77,6 +81,46 @@ TEST(Processor, FadersSnapToTheFineGridAndShowTwoDecimals)
     const juce::AudioProcessorParameter& asHostSeesIt = side;
     EXPECT_EQ(asHostSeesIt.getText(0.25f, 100), "0.25");
     EXPECT_EQ(asHostSeesIt.getText(0.5f, 100), "0.50");
+}
+
+TEST(Processor, FrameworkFreeReadingRulesAreTheParametersOwn)
+{
+    // Code without the framework (the LV2 DSP binary) reads a host's values by the table's rules;
+    // they must give exactly what the parameters hold for the same value, so every format sounds
+    // the same. Around every grid point and half-way point, at the ends, beyond them, and at random.
+    VarnockAudioProcessor processor;
+    // As a host sets them: through the parameter interface.
+    juce::AudioProcessorParameter& fader = *processor.outputParam;
+    juce::AudioProcessorParameter& toggle = *processor.typeAParam;
+    std::vector<float> values{-1e30f,
+                              -1.0f,
+                              -0.0f,
+                              0.0f,
+                              1.0f,
+                              1.5f,
+                              1e30f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
+    for (int step = 0; step <= 1000; ++step)
+        for (const float point :
+             {static_cast<float>(step) * 0.001f, (static_cast<float>(step) + 0.5f) * 0.001f})
+            for (const float toward : {-1.0f, 2.0f})
+                values.insert(values.end(), {point, std::nextafter(point, toward),
+                                             std::nextafter(std::nextafter(point, toward), toward)});
+    juce::Random random(17);
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(random.nextFloat() * 1.2f - 0.1f);
+
+    for (const float value : values)
+    {
+        fader.setValue(value);
+        ASSERT_EQ(varnock::faderValue(value, 0.5f), processor.outputParam->get()) << value;
+        toggle.setValue(value);
+        ASSERT_EQ(varnock::switchIsOn(value), varnock::isOn(*processor.typeAParam)) << value;
+    }
+    toggle.setValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(varnock::isOn(*processor.typeAParam));
+    EXPECT_FALSE(varnock::switchIsOn(std::numeric_limits<float>::quiet_NaN()));
 }
 
 TEST(Processor, ProgramsTailLatencyAndMidi)

@@ -1,8 +1,8 @@
-// A small LV2 host on lilv, Debian's LV2 host library: it loads a plug-in by URI with the features
-// hosts commonly give (URID mapping, options, bounded block length), connects every port, sets
-// control ports by symbol and parameters (patch:Set) by URI, runs blocks, and saves and restores
-// state through the plug-in's state interface. The tests render through it and give it hostile
-// input; the peer benchmark times plug-ins with it. It needs neither the framework nor a display.
+// A small LV2 host on lilv, Debian's LV2 host library: it loads a plug-in by URI from the bundles
+// and folders it is given, with the features hosts commonly give (URID mapping, options, bounded
+// block length), connects every port, sets control ports by symbol or index and runs blocks. The
+// tests render through it and give it hostile input; the peer benchmark times plug-ins with it. It
+// needs neither the framework nor a display.
 #pragma once
 
 #include <lilv/lilv.h>
@@ -17,21 +17,20 @@
 
 namespace lv2_host
 {
-/** The LV2 world: every installed bundle, plus the ones given. */
+/** The LV2 world: the bundles given, then every bundle in the folders of `searchPath` (a list as
+    LV2_PATH writes it; empty: no folder). A plug-in found first wins, so a copy a user installed
+    can neither hide nor stand in for a bundle under test. */
 class World
 {
 public:
-    explicit World(const std::vector<std::string>& extraBundles = {});
+    explicit World(const std::vector<std::string>& bundles, const std::string& searchPath = {});
     ~World();
 
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /** The plug-in with the URI, or nullptr when none is installed. */
+    /** The plug-in with the URI, or nullptr when none is known. */
     const LilvPlugin* findPlugin(const std::string& uri) const;
-
-    /** A resource's rdfs:label, such as a parameter's name; empty when it has none. */
-    std::string labelOf(const std::string& uri) const;
 
     LilvWorld* get() const noexcept { return world; }
 
@@ -54,22 +53,15 @@ private:
 /** What a run leaves unconnected, for hosts that misbehave. */
 struct Unconnected
 {
-    bool audioInputs = false, audioOutputs = false, atomInput = false, atomOutput = false, controls = false;
+    bool audioInputs = false, audioOutputs = false, controls = false;
 };
 
-/** A saved state: keys (URIs) to typed values, as a host would keep them in a session. */
-struct SavedProperty
+/** An input control port as the plug-in describes it. */
+struct ControlPort
 {
-    std::string type; // the value's type URI
-    std::vector<char> value;
-    unsigned flags = 0;
-
-    bool operator==(const SavedProperty& other) const
-    {
-        return type == other.type && value == other.value && flags == other.flags;
-    }
+    unsigned index;
+    std::string symbol, name;
 };
-using SavedState = std::map<std::string, SavedProperty>;
 
 class Plugin
 {
@@ -85,31 +77,24 @@ public:
     int numAudioInputs() const noexcept { return static_cast<int>(audioInputs.size()); }
     int numAudioOutputs() const noexcept { return static_cast<int>(audioOutputs.size()); }
 
-    /** Sets an input control port by symbol; false when there is none. */
-    bool setControl(const std::string& symbol, float value);
+    /** The input control ports, in index order. */
+    const std::vector<ControlPort>& controlPorts() const noexcept { return controls; }
 
-    /** Sends a parameter (patch:Set of the property URI to a float) with the next block. */
-    void setParameter(const std::string& propertyUri, float value);
+    /** Sets an input control port by symbol, or by index; false when there is none. */
+    bool setControl(const std::string& symbol, float value);
+    bool setControl(unsigned index, float value);
+
+    /** Activates the instance again, as a host does after deactivating it. */
+    void reactivate();
 
     /** Runs one block of `numSamples` (at most the maximum block length, unless the test wants
         more) from and into the host's own buffers. */
     void run(const float* const* inputs, float* const* outputs, int numSamples,
              const Unconnected& unconnected = {});
 
-    /** The state through the plug-in's state interface; nullopt when it has none. */
-    std::optional<SavedState> saveState();
-
-    /** Restores a state; returns the plug-in's status (0 is success). */
-    int restoreState(const SavedState& state);
-
-    /** The parameters (patch:Set, property URI to value) the plug-in reported in the blocks run
-        since the last call. */
-    std::vector<std::pair<std::string, float>> takeReportedParameters();
-
     UridMap& urids() noexcept { return uridMap; }
 
-    /** What a UI with instance access gets: the instance's handle, and the host's features. */
-    void* handle() const;
+    /** The host's features, as a UI of the plug-in also gets them. */
     const LV2_Feature* const* featureList() const;
 
 private:
@@ -119,18 +104,18 @@ private:
     std::unique_ptr<Features> features;
     LilvInstance* instance = nullptr;
 
-    std::vector<unsigned> audioInputs, audioOutputs, atomInputs, atomOutputs;
-    std::map<std::string, unsigned> controlIndex;
-    std::vector<float> controlValues;           // by port index; output and non-control ports keep a dummy
-    std::vector<std::vector<char>> atomBuffers; // by position in atomInputs, then atomOutputs
-    std::vector<std::pair<std::string, float>> pendingParameters, reportedParameters;
-
-    // Mapped once (as is the forge's own set): run() is what the peer benchmark times.
-    struct
+    struct AtomPort
     {
-        unsigned chunk, sequence, object, floatValue, patchSet, patchProperty, patchValue;
-    } urid;
+        unsigned index;
+        bool input;
+    };
+    std::vector<unsigned> audioInputs, audioOutputs;
+    std::vector<AtomPort> atomPorts;
+    std::vector<ControlPort> controls;
+    std::vector<float> controlValues;           // by port index; non-control ports keep a dummy
+    std::vector<std::vector<char>> atomBuffers; // by position in atomPorts
+    unsigned sequenceType = 0, chunkType = 0;
 
-    void collectReportedParameters(const void* sequence);
+    const ControlPort* findControl(const std::string& symbol) const;
 };
 } // namespace lv2_host

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config patch clang libclang-rt-14-dev libfuzzer-14-dev
+    build-essential cmake ninja-build pkg-config patch clang libclang-rt-14-dev libfuzzer-14-dev ccache
     libfontconfig-dev
     # the framework and what it links
     juce-modules-source libcurl4-gnutls-dev ca-certificates

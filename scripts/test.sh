@@ -23,6 +23,14 @@ test_site="http://127.0.0.1:47321"
 juce8_archive="${VARNOCK_JUCE8_ARCHIVE:-$root/../shared/juce-8.0.3.tar.xz}"
 validators="${VARNOCK_VALIDATORS:-$root/../shared/validators}"
 
+# One compiler cache for the builds of a run: the release build compiles the framework exactly as the
+# test build does and takes those objects from it. The cache only hands back what the compiler made
+# of the same input with the same options, so no build's result changes.
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$root" CCACHE_DIR="${CCACHE_DIR:-$root/build/ccache}"
+fi
+
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan-suppressions.txt"

@@ -72,12 +72,14 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work/home" "$work/out" "$work/render" || exit 1
 
-# One fresh home for the scanner and the sessions: the session reads the scanner's cache.
+# One fresh home for the scanner and the sessions: the session reads the scanner's cache. Ardour
+# looks for plug-ins only beside the bundles under test, so no copy in the user's folders (~/.vst3,
+# ~/.lv2) or elsewhere on LV2_PATH takes their place.
 export HOME=$work/home
 export XDG_CONFIG_HOME=$work/home/.config
 export XDG_CACHE_HOME=$work/home/.cache
 export VST3_PATH=$(dirname "$bundle")
-[ -n "$lv2_bundle" ] && export LV2_PATH=$(dirname "$lv2_bundle"):/usr/lib/lv2 VARNOCK_LV2_URI=$lv2_uri
+[ -n "$lv2_bundle" ] && export LV2_PATH=$(dirname "$lv2_bundle") VARNOCK_LV2_URI=$lv2_uri
 mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
 cp "$here/varnock-float.preset" "$XDG_CONFIG_HOME/ardour7/export/" || exit 1
 

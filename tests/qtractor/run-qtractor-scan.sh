@@ -5,23 +5,20 @@
 # state. The file is named by its path, so no copy in ~/.clap or on CLAP_PATH takes part.
 #
 # usage: run-qtractor-scan.sh VARNOCK.clap
-# Exit 0 on pass, 1 on failure, 77 (skip) when Qtractor is not installed or the plug-in needs a
-# sanitizer runtime that Qtractor's scanner does not carry.
+# VARNOCK_HOST_PRELOAD, if set, is preloaded into the scanner (the sanitizer runtime an instrumented
+# plug-in expects from its host).
+# Exit 0 on pass, 1 on failure, 77 (skip) when Qtractor is not installed.
 set -uo pipefail
 
 clap=$(realpath "$1")
 scanner=$(dpkg -L qtractor 2>/dev/null | grep '/qtractor_plugin_scan$' | head -n 1)
 [ -x "$scanner" ] || { echo "SKIP: Qtractor's plug-in scanner is not installed (qtractor)"; exit 77; }
 [ -f "$clap" ] || { echo "FAIL: no plug-in at $1"; exit 1; }
-if nm -D --undefined-only "$clap" | grep -q ' __asan_\| __tsan_'; then
-    echo "SKIP: $clap expects a sanitizer runtime from its host"
-    exit 77
-fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 listing=$(printf 'CLAP:%s\n' "$clap" | HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
-    CLAP_PATH=$home/none timeout 60 "$scanner" 2>"$home/scanner.log")
+    CLAP_PATH=$home/none LD_PRELOAD=${VARNOCK_HOST_PRELOAD:-} timeout 60 "$scanner" 2>"$home/scanner.log")
 status=$?
 echo "$listing"
 

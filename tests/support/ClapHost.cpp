@@ -390,7 +390,8 @@ bool Plugin::loadState(const std::vector<char>& bytes, size_t chunk) const
         {
             auto& r = *static_cast<Reader*>(s->ctx);
             const size_t length = std::min({static_cast<size_t>(size), r.chunk, r.bytes.size() - r.position});
-            std::memcpy(buffer, r.bytes.data() + r.position, length);
+            if (length > 0) // an empty state has no bytes to copy from
+                std::memcpy(buffer, r.bytes.data() + r.position, length);
             r.position += length;
             return static_cast<int64_t>(length);
         }};

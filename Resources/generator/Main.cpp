@@ -1,6 +1,7 @@
 // Command line: varnock_artwork_generator [OUTPUT_DIR] [--contact-sheet FILE] [--preview FILE]
 //                                          [--fonts DIR] [--compare REFERENCE_DIR TOLERANCE]
-// Writes temp1.png, temp4.png ... temp13.png into OUTPUT_DIR when one is given. With --compare, also
+// Writes temp1.png, temp4.png ... temp13.png and the same at twice the size, temp1_2x.png ...
+// temp13_2x.png, into OUTPUT_DIR when one is given. With --compare, also
 // decodes REFERENCE_DIR's images of the same names and fails unless every one has the drawn size and
 // every pixel channel lies within TOLERANCE (0 to 255) of the drawn one.
 #include "ArtworkGenerator.h"
@@ -87,7 +88,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const auto images = varnock::artwork::drawAllImages(typefaces);
+    const auto images = varnock::artwork::drawAllImages(typefaces, 1.0f);
+    auto allImages = images;
+    for (auto& named : varnock::artwork::drawAllImages(typefaces, 2.0f))
+        allImages.push_back(std::move(named));
 
     bool ok = true;
     auto write = [&ok](const juce::Image& image, const juce::File& file)
@@ -100,7 +104,7 @@ int main(int argc, char** argv)
     };
 
     if (outputDir != juce::File())
-        for (const auto& named : images)
+        for (const auto& named : allImages)
             write(named.image, outputDir.getChildFile(named.name + ".png"));
     if (contactSheet != juce::File())
         write(varnock::artwork::drawContactSheet(images, typefaces), contactSheet);
@@ -108,7 +112,7 @@ int main(int argc, char** argv)
         write(varnock::artwork::drawPanelPreview(images), preview);
 
     if (referenceDir != juce::File())
-        for (const auto& named : images)
+        for (const auto& named : allImages)
         {
             const auto reference =
                 juce::ImageFileFormat::loadFrom(referenceDir.getChildFile(named.name + ".png"));

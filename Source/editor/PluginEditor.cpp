@@ -245,6 +245,7 @@ void VarnockAudioProcessorEditor::paint(juce::Graphics& g)
     const int w = backgroundImage.getWidth();
     const int h = backgroundImage.getHeight();
     g.drawImage(backgroundImage, 0, 0, panel::width, panel::height, 0, 0, w, h);
+    paintedInputs = drawnInputs;
 }
 
 void VarnockAudioProcessorEditor::resized()
@@ -362,6 +363,11 @@ VarnockAudioProcessorEditor::CompositeInputs VarnockAudioProcessorEditor::curren
     return inputs;
 }
 
+bool VarnockAudioProcessorEditor::screenIsCurrent() const
+{
+    return paintedInputs.has_value() && *paintedInputs == currentInputs();
+}
+
 float VarnockAudioProcessorEditor::getDisplayScale() const
 {
     auto scale = hostScale * (float)zoomPercent / 100.0f;
@@ -458,6 +464,11 @@ void VarnockAudioProcessorEditor::timerCallback()
 
     // A busy message thread gets at most one rebuild queued.
     if (isUpdatePending())
+        return;
+
+    // When the screen already shows a composite of exactly these lamps, readouts and scale, a
+    // rebuild would change nothing and a repaint would copy the same pixels again.
+    if (screenIsCurrent())
         return;
 
     triggerAsyncUpdate();

@@ -146,7 +146,10 @@ private:
         }
     };
     CompositeInputs currentInputs() const;
-    std::optional<CompositeInputs> drawnInputs;
+    /** Whether the last paint showed a composite of what the controls and readouts now hold. */
+    bool screenIsCurrent() const;
+    // What the composite shows, and what the composite last painted showed.
+    std::optional<CompositeInputs> drawnInputs, paintedInputs;
 
     // At scales other than 1 the panel is composed from the finest artwork in its own pixels, then
     // resampled into the composite where the scale is not the artwork's density.

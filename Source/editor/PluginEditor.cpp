@@ -363,6 +363,12 @@ VarnockAudioProcessorEditor::CompositeInputs VarnockAudioProcessorEditor::curren
     return inputs;
 }
 
+// At 100 % the editor's scale is exactly the host's.
+float VarnockAudioProcessorEditor::editorScale() const
+{
+    return hostScale * ((float)zoomPercent / 100.0f);
+}
+
 bool VarnockAudioProcessorEditor::screenIsCurrent() const
 {
     return paintedInputs.has_value() && *paintedInputs == currentInputs();
@@ -370,7 +376,7 @@ bool VarnockAudioProcessorEditor::screenIsCurrent() const
 
 float VarnockAudioProcessorEditor::getDisplayScale() const
 {
-    auto scale = hostScale * (float)zoomPercent / 100.0f;
+    auto scale = editorScale();
     if (const auto* peer = getPeer())
         scale *= (float)peer->getPlatformScaleFactor();
     return varnock::displayScale::snapped(scale);
@@ -386,7 +392,7 @@ void VarnockAudioProcessorEditor::setScaleFactor(float newScale)
 // sizes the host's window from the editor's transformed bounds, once per change.
 void VarnockAudioProcessorEditor::applyScale()
 {
-    AudioProcessorEditor::setScaleFactor(hostScale * (float)zoomPercent / 100.0f);
+    AudioProcessorEditor::setScaleFactor(editorScale());
     triggerAsyncUpdate();
     repaint();
 }
@@ -408,22 +414,26 @@ void VarnockAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
         showZoomMenu(event.getScreenPosition());
 }
 
-void VarnockAudioProcessorEditor::showZoomMenu(juce::Point<int> screenPosition)
+juce::PopupMenu VarnockAudioProcessorEditor::createZoomMenu() const
 {
     juce::PopupMenu menu;
     for (const int percent : varnock::zoom::choices)
         menu.addItem(percent, juce::String(percent) + "%", true, percent == zoomPercent);
+    return menu;
+}
 
+void VarnockAudioProcessorEditor::showZoomMenu(juce::Point<int> screenPosition)
+{
     juce::Component::SafePointer<VarnockAudioProcessorEditor> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(this)
-                           .withTargetScreenArea({screenPosition.x, screenPosition.y, 1, 1})
-                           .withDeletionCheck(*this),
-                       [self](int chosen)
-                       {
-                           if (self != nullptr && chosen != 0)
-                               self->chooseZoom(chosen);
-                       });
+    createZoomMenu().showMenuAsync(juce::PopupMenu::Options()
+                                       .withTargetComponent(this)
+                                       .withTargetScreenArea({screenPosition.x, screenPosition.y, 1, 1})
+                                       .withDeletionCheck(*this),
+                                   [self](int chosen)
+                                   {
+                                       if (self != nullptr && chosen != 0)
+                                           self->chooseZoom(chosen);
+                                   });
 }
 
 void VarnockAudioProcessorEditor::setNumberDisplay(juce::Graphics& g, int x, int y, bool wholeNumber,
@@ -573,5 +583,5 @@ void VarnockAudioProcessorEditor::buttonClicked(juce::Button* button)
 
 void VarnockAudioProcessorEditor::showAboutDialog()
 {
-    dialogs.show(updateAvailable.load(), hostScale * (float)zoomPercent / 100.0f);
+    dialogs.show(updateAvailable.load(), editorScale());
 }

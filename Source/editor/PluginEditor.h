@@ -62,6 +62,9 @@ public:
     /** Draws one readout character with its top-left corner at (x, y). */
     void drawNum(juce::Graphics& g, int x, int y, juce::juce_wchar character, int density = 1);
 
+    /** The zoom menu: every choice, the current one ticked, each item's ID its percentage. */
+    juce::PopupMenu createZoomMenu() const;
+
     /** The user's zoom in percent (one of varnock::zoom::choices). */
     int getZoomPercent() const noexcept { return zoomPercent; }
 
@@ -99,6 +102,8 @@ private:
     /** The panel, or what of it lies in `area` (panel pixels), drawn into a context whose pixels
         are the artwork's of the given density. */
     void composePanel(juce::Graphics& g, int density, juce::Rectangle<int> area);
+    /** The host's scale times the zoom: the editor's transform, and the dialogs' scale. */
+    float editorScale() const;
     void applyScale();
     void showZoomMenu(juce::Point<int> screenPosition);
 

@@ -51,8 +51,9 @@ add_custom_target(varnock_artwork_contact_sheet
 
 # The committed PNGs come from the GCC build against this framework version: that build redraws them
 # byte for byte. Other framework versions rasterise antialiased edges a little differently (JUCE
-# 8.0.3: channels up to 43 apart), and other toolchains write other PNG bytes, so those builds
-# compare the decoded pixels, each channel within a quarter of full scale.
+# 8.0.3: channels up to 43 apart at 1x; at 2x up to 128 on the pads' clipped rims, where a pixel's
+# coverage flips), and other toolchains write other PNG bytes, so those builds compare the decoded
+# pixels, each channel within a quarter of full scale except on the reference's steep edges.
 set(VARNOCK_ARTWORK_JUCE_VERSION 7.0.5)
 set(VARNOCK_ARTWORK_PIXEL_TOLERANCE 64)
 

@@ -297,10 +297,9 @@ void VarnockAudioProcessorEditor::drawBG()
         for (size_t i = 0; i < std::size(panel::switchPlaces); ++i)
             if (previous->lamps[i] != inputs.lamps[i])
                 changed.push_back(lampArea(panel::switchPlaces[i]));
-        if (previous->sideValue != inputs.sideValue)
-            changed.push_back(readoutArea(panel::faderPlaces[0]));
-        if (previous->outputValue != inputs.outputValue)
-            changed.push_back(readoutArea(panel::faderPlaces[1]));
+        for (const auto& place : panel::faderPlaces)
+            if (previous->readout(place.parameter) != inputs.readout(place.parameter))
+                changed.push_back(readoutArea(place));
     }
     else
     {

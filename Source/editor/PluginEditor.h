@@ -144,6 +144,10 @@ private:
         double sideValue = 0.0, outputValue = 0.0;
         float scale = 1.0f;
 
+        double readout(varnock::Parameter fader) const
+        {
+            return fader == varnock::Parameter::side ? sideValue : outputValue;
+        }
         bool operator==(const CompositeInputs& other) const
         {
             return lamps == other.lamps && sideValue == other.sideValue && outputValue == other.outputValue &&

@@ -142,40 +142,83 @@ static void BM_ReferenceChain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * blockSize);
 }
 
-/** The open editor at rest: one iteration is one tick of its 50 ms timer (the parameter poll),
-    the composite rebuild the tick posts and the repaint of the whole editor, painted off screen.
-    core_percent is the CPU time of 20 ticks, one second's worth, as a share of one core;
-    paint_percent the part of it spent painting, the composite's one copy to the screen above all. */
-static void BM_EditorIdle(benchmark::State& state)
+/** An open editor at a host scale (the first argument, in percent), shown in an off-screen window:
+    the editor and an image of the window's size in device pixels, in the format the framework's
+    X11 windows paint into (ARGB). */
+struct OpenEditor
 {
-    constexpr double ticksPerSecond = 20.0;
+    explicit OpenEditor(float hostScale)
+        : editor(dynamic_cast<VarnockAudioProcessorEditor*>(processor.createEditor()))
+    {
+        // Every editor asks the update site once; the benchmark has no use for the answer.
+        EditorProbe::updateCheck(*editor).cancel();
+        editor->stopTimer(); // the benchmark loop is the timer
+        editor->setScaleFactor(hostScale);
+        const auto window = editor->getBounds().transformedBy(editor->getTransform());
+        screen = juce::Image(juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    }
+
+    /** One tick of the 50 ms timer as a showing editor runs it: the parameter poll, and when the
+        screen does not show what the parameters call for, the composite rebuild it posts and the
+        repaint of the whole editor. Returns the CPU seconds spent painting. */
+    double tick()
+    {
+        editor->timerCallback(); // off screen it stops after the poll; the rest follows here
+        if (EditorProbe::screenIsCurrent(*editor))
+            return 0.0;
+        editor->handleAsyncUpdate();
+        const double paintStart = threadCpuSeconds();
+        juce::Graphics g(screen);
+        g.addTransform(editor->getTransform()); // as the window around the editor paints it
+        editor->paintEntireComponent(g, false);
+        return threadCpuSeconds() - paintStart;
+    }
 
     VarnockAudioProcessor processor;
-    std::unique_ptr<VarnockAudioProcessorEditor> editor(
-        dynamic_cast<VarnockAudioProcessorEditor*>(processor.createEditor()));
-    // Every editor asks the update site once; the benchmark has no use for the answer.
-    EditorProbe::updateCheck(*editor).cancel();
-    editor->stopTimer(); // the benchmark loop is the timer
+    std::unique_ptr<VarnockAudioProcessorEditor> editor;
+    juce::Image screen;
+};
 
-    juce::Image screen(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+/** Runs ticks, `change` before each; core_percent is the CPU time of 20 ticks, one second's worth,
+    as a share of one core, paint_percent the part of it spent painting (the composite's copy to the
+    screen above all). */
+template <typename Change> void runEditorTicks(benchmark::State& state, Change&& change)
+{
+    constexpr double ticksPerSecond = 20.0;
+    OpenEditor open(static_cast<float>(state.range(0)) / 100.0f);
+    open.tick(); // the first composite on screen
 
     double paintSeconds = 0.0;
     const double startSeconds = threadCpuSeconds();
     for (auto _ : state)
     {
-        editor->timerCallback();
-        editor->handleAsyncUpdate();
-
-        const double paintStart = threadCpuSeconds();
-        juce::Graphics g(screen);
-        editor->paintEntireComponent(g, false);
-        paintSeconds += threadCpuSeconds() - paintStart;
+        change(open.processor);
+        paintSeconds += open.tick();
     }
     const auto ticks = static_cast<double>(state.iterations());
     const double secondsPerTick = (threadCpuSeconds() - startSeconds) / ticks;
 
     state.counters[RatioReporter::corePercentCounter] = 100.0 * ticksPerSecond * secondsPerTick;
     state.counters[RatioReporter::paintPercentCounter] = 100.0 * ticksPerSecond * paintSeconds / ticks;
+}
+
+/** The open editor at rest: nothing changes between ticks. */
+static void BM_EditorIdle(benchmark::State& state)
+{
+    runEditorTicks(state, [](VarnockAudioProcessor&) {});
+}
+
+/** The open editor while the host automates OUTPUT: the readout changes at every tick. */
+static void BM_EditorAutomated(benchmark::State& state)
+{
+    int step = 0;
+    runEditorTicks(state,
+                   [&step](VarnockAudioProcessor& processor)
+                   {
+                       step = (step + 1) % 100;
+                       static_cast<juce::AudioProcessorParameter*>(processor.outputParam)
+                           ->setValue(static_cast<float>(step) / 100.0f);
+                   });
 }
 
 BENCHMARK(BM_Normal);
@@ -187,14 +230,22 @@ BENCHMARK(BM_MonoTypeA);
 BENCHMARK(BM_FloatEntryTypeA);
 BENCHMARK(BM_DoublePathTypeA);
 BENCHMARK(BM_ReferenceChain);
-BENCHMARK(BM_EditorIdle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorIdle)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorAutomated)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The editor reads the user's zoom from the settings file in the home folder; the benchmark
+    // measures the editor as it opens for a user without one.
+    const auto home = juce::File::createTempFile("home");
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI framework;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_ReferenceChain", blockSize);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    home.deleteRecursively();
     return 0;
 }

@@ -51,14 +51,14 @@ void RatioReporter::Finalize()
 
     if (!coreShares.empty())
     {
-        std::printf("\n| benchmark | ms per iteration | %% of one core | of which painting |\n"
+        std::printf("\n| benchmark | µs per iteration | %% of one core | of which painting |\n"
                     "|---|---:|---:|---:|\n");
         for (const auto& share : coreShares)
         {
             char paint[32] = "-";
             if (share.paintPercent)
-                std::snprintf(paint, sizeof paint, "%.2f", *share.paintPercent);
-            std::printf("| %s | %.3f | %.2f | %s |\n", share.name.c_str(), share.milliseconds,
+                std::snprintf(paint, sizeof paint, "%.3f", *share.paintPercent);
+            std::printf("| %s | %.1f | %.3f | %s |\n", share.name.c_str(), share.milliseconds * 1e3,
                         share.corePercent, paint);
         }
     }

@@ -4,7 +4,12 @@
 # byte for byte (scripts/redraw-artwork.sh), so nobody edits them by hand.
 
 set(VARNOCK_ARTWORK_DIR "${PROJECT_SOURCE_DIR}/Resources/images")
-set(VARNOCK_ARTWORK_NAMES temp1 temp4 temp5 temp6 temp7 temp8 temp9 temp10 temp11 temp12 temp13)
+# Each image at 1x, and drawn again at twice the size for displays scaled above 100 %.
+set(varnock_artwork_base_names temp1 temp4 temp5 temp6 temp7 temp8 temp9 temp10 temp11 temp12 temp13)
+set(VARNOCK_ARTWORK_NAMES ${varnock_artwork_base_names})
+foreach(name IN LISTS varnock_artwork_base_names)
+    list(APPEND VARNOCK_ARTWORK_NAMES "${name}_2x")
+endforeach()
 set(VARNOCK_ARTWORK_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH
     "Folder holding the DejaVu typefaces the artwork generator draws its lettering with")
 
@@ -37,7 +42,7 @@ juce_add_binary_data(varnock_binary_data
 
 set_target_properties(varnock_binary_data PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-# Writes the overview of all eleven images for a reviewer: build/artwork-contact-sheet.png.
+# Writes the overview of the eleven 1x images for a reviewer: build/artwork-contact-sheet.png.
 add_custom_target(varnock_artwork_contact_sheet
     COMMAND varnock_artwork_generator --contact-sheet "${CMAKE_BINARY_DIR}/artwork-contact-sheet.png"
             --preview "${CMAKE_BINARY_DIR}/artwork-panel-preview.png"
@@ -46,8 +51,9 @@ add_custom_target(varnock_artwork_contact_sheet
 
 # The committed PNGs come from the GCC build against this framework version: that build redraws them
 # byte for byte. Other framework versions rasterise antialiased edges a little differently (JUCE
-# 8.0.3: channels up to 43 apart), and other toolchains write other PNG bytes, so those builds
-# compare the decoded pixels, each channel within a quarter of full scale.
+# 8.0.3: channels up to 43 apart at 1x; at 2x up to 128 on the pads' clipped rims, where a pixel's
+# coverage flips), and other toolchains write other PNG bytes, so those builds compare the decoded
+# pixels, each channel within a quarter of full scale except on the reference's steep edges.
 set(VARNOCK_ARTWORK_JUCE_VERSION 7.0.5)
 set(VARNOCK_ARTWORK_PIXEL_TOLERANCE 64)
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command with an X display: the current one if there is one, else a private Xvfb.
+# Runs a command with an X display: the current one if there is one, else a private Xvfb, large
+# enough for the editor at twice its size.
 set -euo pipefail
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -10,7 +11,7 @@ for number in $(seq 90 130); do
     [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
 done
 
-Xvfb ":$number" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$number" -screen 0 2560x1440x24 -noreset -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=":$number"

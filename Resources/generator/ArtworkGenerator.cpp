@@ -36,6 +36,12 @@ public:
     float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
     float bipolar() { return unit() * 2.0f - 1.0f; }
 
+    void skip(std::size_t count)
+    {
+        for (; count > 0; --count)
+            next();
+    }
+
 private:
     std::uint32_t state;
 };
@@ -89,9 +95,42 @@ Path circle(Point<float> centre, float radius)
     return p;
 }
 
+// One picture drawn at `scale` image pixels per panel pixel. Everything is drawn in panel
+// pixels through the context's transform; the texture and the shadows, which work on image
+// pixels, scale their own sizes.
+struct Canvas
+{
+    Canvas(int width, int height, float scaleToDraw)
+        : scale(scaleToDraw), bounds(width, height),
+          image(Image::ARGB, juce::roundToInt((float)width * scale), juce::roundToInt((float)height * scale),
+                true),
+          g(image)
+    {
+        if (scale != 1.0f)
+            g.addTransform(juce::AffineTransform::scale(scale));
+    }
+
+    float scale;
+    Rectangle<int> bounds; // in panel pixels
+    Image image;
+    Graphics g;
+};
+
+// A blur is measured in image pixels, so a scaled picture blurs its shadow by as many more.
 void dropShadow(Graphics& g, const Path& path, Colour colour, int radius, Point<int> offset)
 {
-    juce::DropShadow(colour, radius, offset).drawForPath(g, path);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale == 1.0f)
+    {
+        juce::DropShadow(colour, radius, offset).drawForPath(g, path);
+        return;
+    }
+    Graphics::ScopedSaveState saved(g);
+    g.addTransform(juce::AffineTransform::scale(1.0f / scale));
+    Path scaled(path);
+    scaled.applyTransform(juce::AffineTransform::scale(scale));
+    juce::DropShadow(colour, juce::roundToInt((float)radius * scale), (offset.toFloat() * scale).roundToInt())
+        .drawForPath(g, scaled);
 }
 
 // A shadow cast inside the shape by its own edge, as in a recess.
@@ -130,13 +169,10 @@ void glow(Graphics& g, const Path& shape, Colour colour, int radius, int passes 
 }
 
 // Brushed-metal streaks along x plus fine grain, added to the pixels of the area. Works on
-// premultiplied pixels, scaling the change by each pixel's alpha.
+// premultiplied pixels, scaling the change by each pixel's alpha. The area is in image pixels.
 void addMetalTexture(Image& image, Rectangle<int> area, Rng& rng, float grain, float streaks,
-                     int streakLength = 24)
+                     int streakLength)
 {
-    area = area.getIntersection(image.getBounds());
-    if (area.isEmpty())
-        return;
     const int w = area.getWidth();
     std::vector<float> white((size_t)w + (size_t)streakLength * 2), streak((size_t)w);
     Image::BitmapData data(image, Image::BitmapData::readWrite);
@@ -172,6 +208,29 @@ void addMetalTexture(Image& image, Rectangle<int> area, Rng& rng, float grain, f
             }
         }
     }
+}
+
+// The texture of a panel-pixel area at the canvas's scale. A scaled picture draws its own grain
+// from a copy of the stream and then takes from the stream as many numbers as the picture at 1x,
+// so everything random drawn after it (scuffs, screws) lands where it does at 1x.
+void addMetalTexture(Canvas& canvas, Rectangle<int> area, Rng& rng, float grain, float streaks,
+                     int streakLength = 24)
+{
+    area = area.getIntersection(canvas.bounds);
+    if (area.isEmpty())
+        return;
+    if (canvas.scale == 1.0f)
+    {
+        addMetalTexture(canvas.image, area, rng, grain, streaks, streakLength);
+        return;
+    }
+    auto grainStream = rng;
+    const auto w = (std::size_t)area.getWidth();
+    rng.skip((std::size_t)area.getHeight() * (w + (std::size_t)streakLength * 2 + 1 + w));
+    const auto imageArea =
+        (area.toFloat() * canvas.scale).toNearestInt().getIntersection(canvas.image.getBounds());
+    addMetalTexture(canvas.image, imageArea, grainStream, grain, streaks,
+                    juce::roundToInt((float)streakLength * canvas.scale));
 }
 
 // Fine random scratches and a few smudges: the wear of a panel that has been in a rack for years.
@@ -244,8 +303,9 @@ void paintLettering(Graphics& g, const Path& text, Colour colour)
 }
 
 // A raised metal plate screwed onto the rack.
-void drawPlate(Graphics& g, Image& image, Rectangle<float> r, Rng& rng, Colour top, Colour bottom)
+void drawPlate(Canvas& canvas, Rectangle<float> r, Rng& rng, Colour top, Colour bottom)
 {
+    auto& g = canvas.g;
     const auto plate = roundedRect(r, 7.0f);
     dropShadow(g, plate, juce::Colours::black.withAlpha(0.75f), 12, {0, 5});
     g.setGradientFill(ColourGradient(top, r.getX(), r.getY(), bottom, r.getX() + r.getWidth() * 0.3f,
@@ -254,7 +314,7 @@ void drawPlate(Graphics& g, Image& image, Rectangle<float> r, Rng& rng, Colour t
     {
         Graphics::ScopedSaveState saved(g);
         g.reduceClipRegion(plate);
-        addMetalTexture(image, r.toNearestInt(), rng, 0.018f, 0.012f, 30);
+        addMetalTexture(canvas, r.toNearestInt(), rng, 0.018f, 0.012f, 30);
         addScuffs(g, r, rng, 140);
     }
     bevel(g, plate, 1.6f, 0.22f, 0.5f);
@@ -355,17 +415,17 @@ Image toOpaqueRgb(const Image& argb)
 }
 
 //==============================================================================
-Image drawBackground(const Typefaces& faces, Rng& rng)
+Image drawBackground(const Typefaces& faces, Rng& rng, float scale)
 {
-    Image image(Image::ARGB, 960, 512, true);
-    Graphics g(image);
+    Canvas canvas(960, 512, scale);
+    auto& g = canvas.g;
 
     // Bare rack metal everywhere, a little lighter at the top where the light falls.
     g.setGradientFill(
         ColourGradient(Colour(0xff34353a), 0.0f, 0.0f, Colour(0xff232427), 0.0f, 512.0f, false));
     g.fillAll();
-    addMetalTexture(image, image.getBounds(), rng, 0.02f, 0.016f, 40);
-    addScuffs(g, image.getBounds().toFloat(), rng, 420);
+    addMetalTexture(canvas, canvas.bounds, rng, 0.02f, 0.016f, 40);
+    addScuffs(g, canvas.bounds.toFloat(), rng, 420);
 
     // Top strip and the seam under it.
     g.setGradientFill(ColourGradient(Colour(0x18ffffff), 0.0f, 0.0f, Colour(0x00ffffff), 0.0f, 40.0f, false));
@@ -382,7 +442,7 @@ Image drawBackground(const Typefaces& faces, Rng& rng)
     dropShadow(g, bar, juce::Colours::black.withAlpha(0.7f), 7, {0, 3});
     g.setGradientFill(ColourGradient(Colour(0xff47484c), 8.0f, 7.0f, Colour(0xff2c2d30), 8.0f, 82.0f, false));
     g.fillPath(bar);
-    addMetalTexture(image, {8, 7, 80, 75}, rng, 0.015f, 0.01f, 12);
+    addMetalTexture(canvas, {8, 7, 80, 75}, rng, 0.015f, 0.01f, 12);
     bevel(g, bar, 1.5f, 0.25f, 0.5f);
     const auto enableWell = roundedRect({18.5f, 14.5f, 59.0f, 59.0f}, 4.0f);
     g.setColour(Colour(0xff050505));
@@ -395,7 +455,7 @@ Image drawBackground(const Typefaces& faces, Rng& rng)
     g.setGradientFill(
         ColourGradient(Colour(0xff3b5b43), 131.0f, 8.0f, Colour(0xff1b3021), 200.0f, 79.0f, false));
     g.fillPath(frame);
-    addMetalTexture(image, {131, 8, 350, 71}, rng, 0.02f, 0.015f, 16);
+    addMetalTexture(canvas, {131, 8, 350, 71}, rng, 0.02f, 0.015f, 16);
     bevel(g, frame, 1.5f, 0.3f, 0.55f);
     for (const auto cell :
          {Rectangle<float>(139.0f, 16.0f, 108.0f, 56.0f), Rectangle<float>(255.0f, 16.0f, 105.0f, 56.0f),
@@ -422,7 +482,7 @@ Image drawBackground(const Typefaces& faces, Rng& rng)
     }
 
     // Left plate: the pads, badges and the maker's logo.
-    drawPlate(g, image, {50.0f, 95.0f, 566.0f, 406.0f}, rng, Colour(0xff3e3f43), Colour(0xff2b2c2f));
+    drawPlate(canvas, {50.0f, 95.0f, 566.0f, 406.0f}, rng, Colour(0xff3e3f43), Colour(0xff2b2c2f));
     for (const auto p : {Point<float>(64.0f, 109.0f), Point<float>(602.0f, 109.0f),
                          Point<float>(64.0f, 487.0f), Point<float>(602.0f, 487.0f)})
         drawScrew(g, p, 6.0f, rng);
@@ -436,7 +496,7 @@ Image drawBackground(const Typefaces& faces, Rng& rng)
         g.setGradientFill(ColourGradient(Colour(0xffd4d4cf), area.getX(), area.getY(), Colour(0xffa4a49f),
                                          area.getX(), area.getBottom(), false));
         g.fillPath(badge);
-        addMetalTexture(image, area.toNearestInt(), rng, 0.012f, 0.012f, 10);
+        addMetalTexture(canvas, area.toNearestInt(), rng, 0.012f, 0.012f, 10);
         bevel(g, badge, 1.2f, 0.5f, 0.35f);
         const auto glyph = centredOn(textPath(faces.condensedBold, letter, 40.0f), area.getCentre());
         g.setColour(juce::Colours::white.withAlpha(0.45f));
@@ -464,7 +524,7 @@ Image drawBackground(const Typefaces& faces, Rng& rng)
         drawWell(g, Rectangle<int>(x, y, 138, 138).toFloat(), x < 300);
 
     // Right plate: the faders and readouts.
-    drawPlate(g, image, {630.0f, 95.0f, 296.0f, 410.0f}, rng, Colour(0xff3e3f43), Colour(0xff2b2c2f));
+    drawPlate(canvas, {630.0f, 95.0f, 296.0f, 410.0f}, rng, Colour(0xff3e3f43), Colour(0xff2b2c2f));
     for (const auto p :
          {Point<float>(644.0f, 109.0f), Point<float>(912.0f, 109.0f), Point<float>(644.0f, 491.0f),
           Point<float>(912.0f, 491.0f), Point<float>(776.0f, 109.0f), Point<float>(776.0f, 491.0f)})
@@ -620,12 +680,12 @@ Image drawBackground(const Typefaces& faces, Rng& rng)
     }
 
     // Wear over everything, then a vignette.
-    addScuffs(g, image.getBounds().toFloat(), rng, 160, 0.6f);
+    addScuffs(g, canvas.bounds.toFloat(), rng, 160, 0.6f);
     g.setGradientFill(
         ColourGradient(Colour(0x00000000), 480.0f, 256.0f, Colour(0x50000000), 0.0f, 0.0f, true));
     g.fillAll();
 
-    return toOpaqueRgb(image);
+    return toOpaqueRgb(canvas.image);
 }
 
 //==============================================================================
@@ -644,8 +704,9 @@ Path lightningBolt(Rectangle<float> area)
 }
 
 // A key cap sitting in its black well: dished top, rounded edge, the legend drawn by the caller.
-void drawKeyBody(Graphics& g, Image& image, Rectangle<float> key, Colour top, Colour bottom, Rng& rng)
+void drawKeyBody(Canvas& canvas, Rectangle<float> key, Colour top, Colour bottom, Rng& rng)
 {
+    auto& g = canvas.g;
     const auto body = roundedRect(key, 5.0f);
     dropShadow(g, body, juce::Colours::black, 3, {0, 1});
     g.setGradientFill(
@@ -654,7 +715,7 @@ void drawKeyBody(Graphics& g, Image& image, Rectangle<float> key, Colour top, Co
     {
         Graphics::ScopedSaveState saved(g);
         g.reduceClipRegion(body);
-        addMetalTexture(image, key.toNearestInt(), rng, 0.02f, 0.006f, 4);
+        addMetalTexture(canvas, key.toNearestInt(), rng, 0.02f, 0.006f, 4);
     }
     const auto dish = key.reduced(4.0f);
     g.setGradientFill(ColourGradient(juce::Colours::black.withAlpha(0.14f), dish.getX(), dish.getY(),
@@ -666,10 +727,10 @@ void drawKeyBody(Graphics& g, Image& image, Rectangle<float> key, Colour top, Co
     g.strokePath(body, juce::PathStrokeType(0.8f));
 }
 
-Image drawEnableKey(Rng& rng)
+Image drawEnableKey(Rng& rng, float scale)
 {
-    Image image(Image::ARGB, 54, 108, true);
-    Graphics g(image);
+    Canvas canvas(54, 108, scale);
+    auto& g = canvas.g;
     g.fillAll(Colour(0xff050505));
     for (const bool lit : {false, true})
     {
@@ -678,7 +739,7 @@ Image drawEnableKey(Rng& rng)
         const auto bolt = lightningBolt(Rectangle<float>(17.0f, top + 11.0f, 20.0f, 32.0f));
         if (lit)
         {
-            drawKeyBody(g, image, key, Colour(0xffe0904e), Colour(0xff9c4d1c), rng);
+            drawKeyBody(canvas, key, Colour(0xffe0904e), Colour(0xff9c4d1c), rng);
             Graphics::ScopedSaveState saved(g);
             g.reduceClipRegion(roundedRect(key, 5.0f));
             g.setGradientFill(ColourGradient(Colour(0xa0ffc078), key.getCentre(), Colour(0x00ff8020),
@@ -691,7 +752,7 @@ Image drawEnableKey(Rng& rng)
         }
         else
         {
-            drawKeyBody(g, image, key, Colour(0xff6e6a68), Colour(0xff4a4645), rng);
+            drawKeyBody(canvas, key, Colour(0xff6e6a68), Colour(0xff4a4645), rng);
             g.setColour(juce::Colours::black.withAlpha(0.5f));
             g.fillPath(bolt, juce::AffineTransform::translation(0.0f, -0.8f));
             g.setColour(juce::Colours::white.withAlpha(0.25f));
@@ -700,13 +761,13 @@ Image drawEnableKey(Rng& rng)
             g.fillPath(bolt);
         }
     }
-    return toOpaqueRgb(image);
+    return toOpaqueRgb(canvas.image);
 }
 
-Image drawModeKey(const Typefaces& faces, const juce::String& legend, Rng& rng)
+Image drawModeKey(const Typefaces& faces, const juce::String& legend, Rng& rng, float scale)
 {
-    Image image(Image::ARGB, 96, 108, true);
-    Graphics g(image);
+    Canvas canvas(96, 108, scale);
+    auto& g = canvas.g;
     g.fillAll(Colour(0xff050505));
     for (const bool lit : {false, true})
     {
@@ -716,7 +777,7 @@ Image drawModeKey(const Typefaces& faces, const juce::String& legend, Rng& rng)
                                     key.getCentre().translated(0.0f, 0.5f));
         if (lit)
         {
-            drawKeyBody(g, image, key, Colour(0xff4fa456), Colour(0xff2d7034), rng);
+            drawKeyBody(canvas, key, Colour(0xff4fa456), Colour(0xff2d7034), rng);
             Graphics::ScopedSaveState saved(g);
             g.reduceClipRegion(roundedRect(key, 5.0f));
             g.setGradientFill(ColourGradient(Colour(0x6080ff90), key.getCentre(), Colour(0x0040c050),
@@ -731,7 +792,7 @@ Image drawModeKey(const Typefaces& faces, const juce::String& legend, Rng& rng)
         }
         else
         {
-            drawKeyBody(g, image, key, Colour(0xff434447), Colour(0xff2a2b2d), rng);
+            drawKeyBody(canvas, key, Colour(0xff434447), Colour(0xff2a2b2d), rng);
             g.setColour(juce::Colours::black.withAlpha(0.6f));
             g.fillPath(text, juce::AffineTransform::translation(0.0f, -0.8f));
             g.setColour(juce::Colours::white.withAlpha(0.12f));
@@ -740,17 +801,17 @@ Image drawModeKey(const Typefaces& faces, const juce::String& legend, Rng& rng)
             g.fillPath(text);
         }
     }
-    return toOpaqueRgb(image);
+    return toOpaqueRgb(canvas.image);
 }
 
 // The pads' disc; everything outside it stays transparent so the black well shows.
 constexpr float padRadius = 64.0f;
 
 Image drawPad(const Typefaces& faces, const juce::String& legend, Colour litBase, Colour litHighlight,
-              Rng& rng)
+              Rng& rng, float scale)
 {
-    Image image(Image::ARGB, 138, 276, true);
-    Graphics g(image);
+    Canvas canvas(138, 276, scale);
+    auto& g = canvas.g;
     for (const bool lit : {false, true})
     {
         const Point<float> c(69.0f, lit ? 207.0f : 69.0f);
@@ -763,7 +824,7 @@ Image drawPad(const Typefaces& faces, const juce::String& legend, Colour litBase
 
         Graphics::ScopedSaveState saved(g);
         g.reduceClipRegion(disc);
-        addMetalTexture(image, disc.getBounds().toNearestInt(), rng, 0.025f, 0.0f, 2);
+        addMetalTexture(canvas, disc.getBounds().toNearestInt(), rng, 0.025f, 0.0f, 2);
 
         // Tread: rows of short lozenges turned alternately left and right, embossed.
         Path tread;
@@ -828,13 +889,13 @@ Image drawPad(const Typefaces& faces, const juce::String& legend, Colour litBase
         g.fillEllipse(c.x - 50.0f, c.y - padRadius + 2.0f, 100.0f, 50.0f);
         bevel(g, disc, 2.5f, lit ? 0.45f : 0.3f, 0.6f);
     }
-    return image;
+    return canvas.image;
 }
 
-Image drawProductLogo(const Typefaces& faces)
+Image drawProductLogo(const Typefaces& faces, float scale)
 {
-    Image image(Image::ARGB, 331, 56, true);
-    Graphics g(image);
+    Canvas canvas(331, 56, scale);
+    auto& g = canvas.g;
     const auto text =
         fittedInto(textPath(faces.boldOblique, "Varnock", 60.0f, 1.0f, 0.02f), {8.5f, 7.5f, 314.0f, 41.0f});
     const auto b = text.getBounds();
@@ -863,7 +924,7 @@ Image drawProductLogo(const Typefaces& faces)
     g.strokePath(text, juce::PathStrokeType(1.0f), juce::AffineTransform::translation(0.6f, 0.8f));
     g.setColour(juce::Colours::black.withAlpha(0.35f));
     g.strokePath(text, juce::PathStrokeType(1.0f), juce::AffineTransform::translation(-0.4f, -0.8f));
-    return image;
+    return canvas.image;
 }
 
 // Seven-segment geometry inside the 16 x 22 cell: the glyph box is x 2..13, y 2..20 (exclusive).
@@ -938,10 +999,10 @@ Path sevenSegmentGlyph(int cell)
     return glyph;
 }
 
-Image drawDigits()
+Image drawDigits(float scale)
 {
-    Image image(Image::ARGB, 16, 242, true);
-    Graphics g(image);
+    Canvas canvas(16, 242, scale);
+    auto& g = canvas.g;
     for (int cell = 0; cell < 11; ++cell)
     {
         Graphics::ScopedSaveState saved(g);
@@ -955,29 +1016,37 @@ Image drawDigits()
                                          Colour(0x00ffe0a0), 7.5f, (float)(cell * 22) + 16.0f, false));
         g.fillPath(glyph, transform);
     }
-    return image;
+    return canvas.image;
 }
 
-Image drawDecimalPoint()
+Image drawDecimalPoint(float scale)
 {
-    // Set by hand: at 2 x 2 pixels anti-aliasing would smear the dot out of its place.
-    Image image(Image::ARGB, 8, 22, true);
+    // Set by hand: at 2 x 2 pixels anti-aliasing would smear the dot out of its place. A scaled
+    // picture sets each panel pixel's block of image pixels.
+    Image image(Image::ARGB, juce::roundToInt(8.0f * scale), juce::roundToInt(22.0f * scale), true);
+    const auto set = [&image, scale](int x, int y, Colour colour)
+    {
+        const auto block = (Rectangle<int>(x, y, 1, 1).toFloat() * scale).toNearestInt();
+        for (int py = block.getY(); py < block.getBottom(); ++py)
+            for (int px = block.getX(); px < block.getRight(); ++px)
+                image.setPixelAt(px, py, colour);
+    };
     const auto orange = Colour(0xffff9c28);
     for (int y = 18; y <= 19; ++y)
         for (int x = 3; x <= 4; ++x)
-            image.setPixelAt(x, y, orange);
+            set(x, y, orange);
     for (const auto& [x, y] : {std::pair{2, 18}, std::pair{2, 19}, std::pair{5, 18}, std::pair{5, 19},
                                std::pair{3, 17}, std::pair{4, 17}})
-        image.setPixelAt(x, y, orange.withAlpha((juce::uint8)96));
+        set(x, y, orange.withAlpha((juce::uint8)96));
     for (const auto& [x, y] : {std::pair{2, 17}, std::pair{5, 17}})
-        image.setPixelAt(x, y, orange.withAlpha((juce::uint8)28));
+        set(x, y, orange.withAlpha((juce::uint8)28));
     return image;
 }
 
-Image drawFaderCap(Rng& rng)
+Image drawFaderCap(Rng& rng, float scale)
 {
-    Image image(Image::ARGB, 44, 68, true);
-    Graphics g(image);
+    Canvas canvas(44, 68, scale);
+    auto& g = canvas.g;
     const Rectangle<float> body(6.0f, 1.0f, 30.0f, 63.0f);
     const auto shape = roundedRect(body, 2.5f);
     // Nothing reaches into the transparent left margin, not even the outline's anti-aliasing.
@@ -992,7 +1061,7 @@ Image drawFaderCap(Rng& rng)
     {
         Graphics::ScopedSaveState saved(g);
         g.reduceClipRegion(shape);
-        addMetalTexture(image, body.toNearestInt(), rng, 0.02f, 0.004f, 3);
+        addMetalTexture(canvas, body.toNearestInt(), rng, 0.02f, 0.004f, 3);
         // Ribs above and below the index band.
         for (float y = 4.0f; y < body.getBottom() - 2.0f; y += 4.0f)
         {
@@ -1014,7 +1083,7 @@ Image drawFaderCap(Rng& rng)
     bevel(g, shape, 1.4f, 0.5f, 0.55f);
     g.setColour(juce::Colours::black.withAlpha(0.75f));
     g.strokePath(shape, juce::PathStrokeType(0.8f));
-    return image;
+    return canvas.image;
 }
 
 void drawLabel(Graphics& g, const Typefaces& faces, const juce::String& text, float x, float y)
@@ -1055,7 +1124,7 @@ Typefaces Typefaces::load(const juce::File& fontDirectory, juce::String& error)
     return faces;
 }
 
-std::vector<NamedImage> drawAllImages(const Typefaces& faces)
+std::vector<NamedImage> drawAllImages(const Typefaces& faces, float scale)
 {
     // Each image has its own stream of random numbers, so changing one leaves the others alone.
     auto rngFor = [](std::uint32_t n) { return Rng(artworkSeed ^ (n * 0x9E3779B1u)); };
@@ -1063,17 +1132,20 @@ std::vector<NamedImage> drawAllImages(const Typefaces& faces)
          r12 = rngFor(12), r13 = rngFor(13);
 
     std::vector<NamedImage> images;
-    images.push_back({"temp1", drawBackground(faces, r1)});
-    images.push_back({"temp4", drawDecimalPoint()});
-    images.push_back({"temp5", drawEnableKey(r5)});
-    images.push_back({"temp6", drawPad(faces, "INVERT", Colour(0xffb16f26), Colour(0xffffd9a8), r6)});
-    images.push_back({"temp7", drawProductLogo(faces)});
-    images.push_back({"temp8", drawModeKey(faces, "NORMAL", r8)});
-    images.push_back({"temp9", drawDigits()});
-    images.push_back({"temp10", drawFaderCap(r10)});
-    images.push_back({"temp11", drawPad(faces, "SOLO", Colour(0xff2e76bf), Colour(0xffe5f1fc), r11)});
-    images.push_back({"temp12", drawModeKey(faces, "TYPE-A", r12)});
-    images.push_back({"temp13", drawModeKey(faces, "TYPE-N", r13)});
+    images.push_back({"temp1", drawBackground(faces, r1, scale)});
+    images.push_back({"temp4", drawDecimalPoint(scale)});
+    images.push_back({"temp5", drawEnableKey(r5, scale)});
+    images.push_back({"temp6", drawPad(faces, "INVERT", Colour(0xffb16f26), Colour(0xffffd9a8), r6, scale)});
+    images.push_back({"temp7", drawProductLogo(faces, scale)});
+    images.push_back({"temp8", drawModeKey(faces, "NORMAL", r8, scale)});
+    images.push_back({"temp9", drawDigits(scale)});
+    images.push_back({"temp10", drawFaderCap(r10, scale)});
+    images.push_back({"temp11", drawPad(faces, "SOLO", Colour(0xff2e76bf), Colour(0xffe5f1fc), r11, scale)});
+    images.push_back({"temp12", drawModeKey(faces, "TYPE-A", r12, scale)});
+    images.push_back({"temp13", drawModeKey(faces, "TYPE-N", r13, scale)});
+    if (scale != 1.0f)
+        for (auto& named : images)
+            named.name << "_" << juce::String(scale) << "x";
     return images;
 }
 

@@ -25,8 +25,10 @@ struct Typefaces
     static Typefaces load(const juce::File& fontDirectory, juce::String& error);
 };
 
-// The eleven images in block order: temp1, temp4, temp5 ... temp13.
-std::vector<NamedImage> drawAllImages(const Typefaces&);
+// The eleven images in block order: temp1, temp4, temp5 ... temp13, drawn at `scale` image pixels
+// per panel pixel: the same design, the same cells in the same order. Images drawn at another scale
+// than 1 carry it in their names: temp1_2x ... temp13_2x.
+std::vector<NamedImage> drawAllImages(const Typefaces&, float scale);
 
 // One picture showing every image, both states of each key side by side, for reviewing.
 juce::Image drawContactSheet(const std::vector<NamedImage>&, const Typefaces&);

@@ -9,6 +9,26 @@ constexpr int okResult = 1;
 constexpr int yesResult = 1;
 constexpr int noResult = 2;
 
+/** A box of its own on the desktop, drawn at the editor's scale: without an associated component
+    the framework would draw it at the display's scale alone. */
+class ScaledAlertWindow final : public juce::AlertWindow
+{
+public:
+    ScaledAlertWindow(float scaleToUse, const juce::String& title, const juce::String& message,
+                      juce::MessageBoxIconType icon)
+        : juce::AlertWindow(title, message, icon, nullptr), scale(scaleToUse)
+    {
+    }
+
+    float getDesktopScaleFactor() const override
+    {
+        return scale * juce::Desktop::getInstance().getGlobalScaleFactor();
+    }
+
+private:
+    const float scale;
+};
+
 /** Ends a box's modal state if it still has one, and hides it; its owner keeps it. */
 void dismiss(juce::AlertWindow& window)
 {
@@ -24,9 +44,10 @@ AboutDialogs::~AboutDialogs()
     updateAlert.reset();
 }
 
-void AboutDialogs::show(bool updateAvailable)
+void AboutDialogs::show(bool updateAvailable, float scaleToUse)
 {
     ++requests;
+    scale = scaleToUse;
 
     const bool japanese = dialogTexts::isJapanese(varnock::firstPreferredLanguage());
     const auto aboutTexts = dialogTexts::about(japanese);
@@ -37,10 +58,16 @@ void AboutDialogs::show(bool updateAvailable)
         openAboutBox(aboutTexts);
 }
 
+std::unique_ptr<juce::AlertWindow> AboutDialogs::makeWindow(const juce::String& title,
+                                                            const juce::String& message,
+                                                            juce::MessageBoxIconType icon) const
+{
+    return std::make_unique<ScaledAlertWindow>(scale, title, message, icon);
+}
+
 void AboutDialogs::openAboutBox(const dialogTexts::Texts& texts)
 {
-    aboutAlert = std::make_unique<juce::AlertWindow>(texts.title, texts.message,
-                                                     juce::MessageBoxIconType::NoIcon, nullptr);
+    aboutAlert = makeWindow(texts.title, texts.message, juce::MessageBoxIconType::NoIcon);
     aboutAlert->addButton(dialogTexts::okButton(), okResult, juce::KeyPress(), juce::KeyPress());
 
     auto* window = aboutAlert.get();
@@ -59,8 +86,7 @@ void AboutDialogs::openAboutBox(const dialogTexts::Texts& texts)
 void AboutDialogs::openUpdateOffer(bool japanese, const dialogTexts::Texts& aboutTexts)
 {
     const auto offer = dialogTexts::updateOffer(japanese);
-    updateAlert = std::make_unique<juce::AlertWindow>(offer.title, offer.message,
-                                                      juce::MessageBoxIconType::WarningIcon, nullptr);
+    updateAlert = makeWindow(offer.title, offer.message, juce::MessageBoxIconType::WarningIcon);
     updateAlert->addButton(offer.yesButton, yesResult, juce::KeyPress(), juce::KeyPress());
     updateAlert->addButton(offer.noButton, noResult, juce::KeyPress(), juce::KeyPress());
 

@@ -1,5 +1,7 @@
 // The embedded pictures, fetched through the framework's image cache at each use: the cache keeps
-// each one decoded, so nobody holds an image between uses.
+// each one decoded, so nobody holds an image between uses. Each picture is embedded twice: drawn at
+// the panel's size (density 1) and at twice that size (density 2), the same design with the same
+// cells in the same order.
 #pragma once
 
 #include "BinaryData.h"
@@ -8,53 +10,39 @@
 
 namespace artwork
 {
+/** The finest artwork embedded: image pixels per panel pixel. */
+inline constexpr int finestDensity = 2;
+
+/** The density to draw from at a scale (device pixels per panel pixel): the nearest at or above
+    the scale, or the finest there is. */
+inline int densityFor(float scale)
+{
+    return scale <= 1.0f ? 1 : finestDensity;
+}
+
 inline juce::Image fetch(const char* data, int size)
 {
     return juce::ImageCache::getFromMemory(data, size);
 }
 
-inline juce::Image background()
-{
-    return fetch(BinaryData::temp1, BinaryData::temp1Size);
-}
-inline juce::Image decimalPoint()
-{
-    return fetch(BinaryData::temp4, BinaryData::temp4Size);
-}
-inline juce::Image enableKey()
-{
-    return fetch(BinaryData::temp5, BinaryData::temp5Size);
-}
-inline juce::Image invertPad()
-{
-    return fetch(BinaryData::temp6, BinaryData::temp6Size);
-}
-inline juce::Image logo()
-{
-    return fetch(BinaryData::temp7, BinaryData::temp7Size);
-}
-inline juce::Image normalKey()
-{
-    return fetch(BinaryData::temp8, BinaryData::temp8Size);
-}
-inline juce::Image digitStrip()
-{
-    return fetch(BinaryData::temp9, BinaryData::temp9Size);
-}
-inline juce::Image faderCap()
-{
-    return fetch(BinaryData::temp10, BinaryData::temp10Size);
-}
-inline juce::Image soloPad()
-{
-    return fetch(BinaryData::temp11, BinaryData::temp11Size);
-}
-inline juce::Image typeAKey()
-{
-    return fetch(BinaryData::temp12, BinaryData::temp12Size);
-}
-inline juce::Image typeNKey()
-{
-    return fetch(BinaryData::temp13, BinaryData::temp13Size);
-}
+#define VARNOCK_ARTWORK_PICTURE(function, block)                                                             \
+    inline juce::Image function(int density = 1)                                                             \
+    {                                                                                                        \
+        return density == 1 ? fetch(BinaryData::block, BinaryData::block##Size)                              \
+                            : fetch(BinaryData::block##_2x, BinaryData::block##_2xSize);                     \
+    }
+
+VARNOCK_ARTWORK_PICTURE(background, temp1)
+VARNOCK_ARTWORK_PICTURE(decimalPoint, temp4)
+VARNOCK_ARTWORK_PICTURE(enableKey, temp5)
+VARNOCK_ARTWORK_PICTURE(invertPad, temp6)
+VARNOCK_ARTWORK_PICTURE(logo, temp7)
+VARNOCK_ARTWORK_PICTURE(normalKey, temp8)
+VARNOCK_ARTWORK_PICTURE(digitStrip, temp9)
+VARNOCK_ARTWORK_PICTURE(faderCap, temp10)
+VARNOCK_ARTWORK_PICTURE(soloPad, temp11)
+VARNOCK_ARTWORK_PICTURE(typeAKey, temp12)
+VARNOCK_ARTWORK_PICTURE(typeNKey, temp13)
+
+#undef VARNOCK_ARTWORK_PICTURE
 } // namespace artwork

@@ -1,5 +1,7 @@
 #include "LookAndFeel.h"
 #include "Artwork.h"
+#include "ArtworkScaling.h"
+#include "DisplayScale.h"
 
 namespace
 {
@@ -68,7 +70,20 @@ void CustomLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int x, int y, i
 
     // Maps the framework's thumb positions onto the slot so that the cap never leaves the fader.
     const float top = ((maxSliderPos - half - radius) / (maxSliderPos + radius)) * sliderPos - radius;
-    g.drawImageAt(cap, 0, (int)top);
+
+    // On a scaled display the cap comes from artwork at the device's resolution and is copied 1:1
+    // in device pixels, at the same place in the panel's.
+    const auto scale = varnock::displayScale::snapped(g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (scale == 1.0f || !cap.isValid())
+    {
+        g.drawImageAt(cap, 0, (int)top);
+        return;
+    }
+    const auto sharp = artwork::atScale(artwork::faderCap, scale);
+    g.drawImageTransformed(sharp,
+                           juce::AffineTransform::scale((float)cap.getWidth() / (float)sharp.getWidth(),
+                                                        (float)cap.getHeight() / (float)sharp.getHeight())
+                               .translated(0.0f, (float)(int)top));
 }
 
 void TransparentToggleLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component&, float, float, float,

@@ -26,7 +26,7 @@ enum class SwitchLook
 struct SwitchPlace
 {
     Parameter parameter;
-    juce::Image (*strip)();
+    juce::Image (*strip)(int density);
     SwitchLook look;
     int x, y;
 };

@@ -2,9 +2,12 @@
 
 #include "Artwork.h"
 #include "ArtworkCells.h"
+#include "ArtworkScaling.h"
 #include "ClickRules.h"
+#include "DisplayScale.h"
 #include "PanelLayout.h"
 #include "Readout.h"
+#include "ZoomSetting.h"
 #include "about/PreferredLanguages.h"
 #include "about/SystemTypefaces.h"
 
@@ -59,6 +62,22 @@ bool isOn(const juce::AudioParameterBool* parameter)
 {
     return parameter != nullptr && varnock::isOn(*parameter);
 }
+
+const juce::Rectangle<int> wholePanel(0, 0, panel::width, panel::height);
+
+/** Where a switch's lamp is drawn, in panel pixels. */
+juce::Rectangle<int> lampArea(const panel::SwitchPlace& place)
+{
+    const auto cell = artwork::twoStateSource(place.strip(1), false);
+    return {place.x, place.y, cell.getWidth(), cell.getHeight()};
+}
+
+/** A readout's field, every character it can print included. */
+juce::Rectangle<int> readoutArea(const panel::FaderPlace& place)
+{
+    const auto cell = artwork::digitSource(artwork::digitStrip(), '0');
+    return {place.readoutX, panel::readoutY, place.cells * cell.getWidth(), cell.getHeight()};
+}
 } // namespace
 
 const std::array<VarnockAudioProcessorEditor::ButtonMember, 8> VarnockAudioProcessorEditor::switchButtons{
@@ -86,6 +105,9 @@ VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& 
     setupSquareLookAndFeelColours(*sliderLookAndFeel);
 
     backgroundImage = juce::Image(juce::Image::ARGB, panel::width, panel::height, true);
+    // The composite covers the whole editor with opaque pixels: nothing behind it need be painted.
+    setOpaque(true);
+    zoomPercent = varnock::zoom::load();
 
     // Copied: the walk must not depend on the processor's list staying put.
     const auto parameters = audioProcessor.getParameters();
@@ -117,6 +139,8 @@ VarnockAudioProcessorEditor::VarnockAudioProcessorEditor(VarnockAudioProcessor& 
     outputDisplayValue = varnock::readout::outputValue(audioProcessor.outputParam->get());
 
     setSize(panel::width, panel::height);
+    if (zoomPercent != varnock::zoom::defaultPercent)
+        applyScale();
     drawBG();
     startTimer(refreshIntervalMs);
     updateCheck->start();
@@ -214,12 +238,14 @@ void VarnockAudioProcessorEditor::createSwitch(juce::AudioParameterBool& paramet
     button.setLookAndFeel(switchLookAndFeels[index].get());
 }
 
+// The composite is in device pixels: drawn over the whole panel, it is copied 1:1 to the screen.
 void VarnockAudioProcessorEditor::paint(juce::Graphics& g)
 {
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     const int w = backgroundImage.getWidth();
     const int h = backgroundImage.getHeight();
-    g.drawImage(backgroundImage, 0, 0, w, h, 0, 0, w, h);
+    g.drawImage(backgroundImage, 0, 0, panel::width, panel::height, 0, 0, w, h);
+    paintedInputs = drawnInputs;
 }
 
 void VarnockAudioProcessorEditor::resized()
@@ -231,7 +257,7 @@ void VarnockAudioProcessorEditor::resized()
     for (const auto& place : panel::switchPlaces)
         if (auto* button = buttonFor(place.parameter))
         {
-            const auto strip = place.strip();
+            const auto strip = place.strip(1);
             button->setBounds(place.x, place.y, strip.getWidth(), strip.getHeight() / 2);
         }
 
@@ -245,36 +271,180 @@ void VarnockAudioProcessorEditor::resized()
 
 void VarnockAudioProcessorEditor::drawBG()
 {
-    juce::Graphics g(backgroundImage);
+    const auto inputs = currentInputs();
+    // A composite that already shows these lamps, readouts and scale would come out the same.
+    if (drawnInputs == inputs)
+        return;
+    const auto previous = std::exchange(drawnInputs, inputs);
+
+    if (inputs.scale == 1.0f)
+    {
+        finestComposite = {};
+        if (backgroundImage.getFormat() != juce::Image::ARGB || backgroundImage.getBounds() != wholePanel)
+            backgroundImage = juce::Image(juce::Image::ARGB, panel::width, panel::height, true);
+        juce::Graphics g(backgroundImage);
+        composePanel(g, 1, wholePanel);
+        return;
+    }
+
+    // Composed from the artwork at or above the scale, and where that is not the scale itself,
+    // resampled into the composite. Both are opaque (RGB), so the screen copies them without
+    // blending. Only what changed is composed again.
+    const int density = artwork::densityFor(inputs.scale);
+    std::vector<juce::Rectangle<int>> changed;
+    if (previous.has_value() && previous->scale == inputs.scale)
+    {
+        for (size_t i = 0; i < std::size(panel::switchPlaces); ++i)
+            if (previous->lamps[i] != inputs.lamps[i])
+                changed.push_back(lampArea(panel::switchPlaces[i]));
+        for (const auto& place : panel::faderPlaces)
+            if (previous->readout(place.parameter) != inputs.readout(place.parameter))
+                changed.push_back(readoutArea(place));
+    }
+    else
+    {
+        finestComposite =
+            juce::Image(juce::Image::RGB, panel::width * density, panel::height * density, false);
+        backgroundImage =
+            inputs.scale == (float)density
+                ? finestComposite
+                : juce::Image(juce::Image::RGB, juce::roundToInt((float)panel::width * inputs.scale),
+                              juce::roundToInt((float)panel::height * inputs.scale), false);
+        changed.push_back(wholePanel);
+    }
+
+    for (const auto& area : changed)
+    {
+        {
+            juce::Graphics g(finestComposite);
+            composePanel(g, density, area);
+        }
+        if (backgroundImage != finestComposite)
+            artwork::resampleInto(finestComposite, backgroundImage,
+                                  (area.toFloat() * inputs.scale).getSmallestIntegerContainer());
+    }
+}
+
+void VarnockAudioProcessorEditor::composePanel(juce::Graphics& g, int density, juce::Rectangle<int> area)
+{
+    g.reduceClipRegion(area * density);
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
 
     // Opaque and full size: nothing of the previous rendering survives.
-    g.drawImageAt(artwork::background(), 0, 0);
-    g.drawImageAt(artwork::logo(), panel::logoX, panel::logoY);
+    g.drawImageAt(artwork::background(density), 0, 0);
+    g.drawImageAt(artwork::logo(density), panel::logoX * density, panel::logoY * density);
 
     for (const auto& place : panel::switchPlaces)
     {
-        const auto strip = place.strip();
+        const auto strip = place.strip(density);
         const auto* button = buttonFor(place.parameter);
         const auto source = artwork::twoStateSource(strip, button != nullptr && button->getToggleState());
-        g.drawImage(strip, place.x, place.y, source.getWidth(), source.getHeight(), source.getX(),
-                    source.getY(), source.getWidth(), source.getHeight());
+        g.drawImage(strip, place.x * density, place.y * density, source.getWidth(), source.getHeight(),
+                    source.getX(), source.getY(), source.getWidth(), source.getHeight());
     }
 
     for (const auto& place : panel::faderPlaces)
-        setNumberDisplay(g, place.readoutX, panel::readoutY, place.wholeNumber, place.cells,
-                         displayValueFor(place.parameter));
+        setNumberDisplay(g, place.readoutX * density, panel::readoutY * density, place.wholeNumber,
+                         place.cells, displayValueFor(place.parameter), density);
+}
+
+VarnockAudioProcessorEditor::CompositeInputs VarnockAudioProcessorEditor::currentInputs() const
+{
+    CompositeInputs inputs;
+    for (size_t i = 0; i < inputs.lamps.size(); ++i)
+    {
+        const auto* button = buttonFor(static_cast<Parameter>(i));
+        inputs.lamps[i] = button != nullptr && button->getToggleState();
+    }
+    inputs.sideValue = sideDisplayValue;
+    inputs.outputValue = outputDisplayValue;
+    inputs.scale = getDisplayScale();
+    return inputs;
+}
+
+// At 100 % the editor's scale is exactly the host's.
+float VarnockAudioProcessorEditor::editorScale() const
+{
+    return hostScale * ((float)zoomPercent / 100.0f);
+}
+
+bool VarnockAudioProcessorEditor::screenIsCurrent() const
+{
+    return paintedInputs.has_value() && *paintedInputs == currentInputs();
+}
+
+float VarnockAudioProcessorEditor::getDisplayScale() const
+{
+    auto scale = editorScale();
+    if (const auto* peer = getPeer())
+        scale *= (float)peer->getPlatformScaleFactor();
+    return varnock::displayScale::snapped(scale);
+}
+
+void VarnockAudioProcessorEditor::setScaleFactor(float newScale)
+{
+    hostScale = varnock::displayScale::sanitisedHostScale(newScale);
+    applyScale();
+}
+
+// The zoom goes through the framework's own scaling of the editor, so every format's wrapper
+// sizes the host's window from the editor's transformed bounds, once per change.
+void VarnockAudioProcessorEditor::applyScale()
+{
+    AudioProcessorEditor::setScaleFactor(editorScale());
+    triggerAsyncUpdate();
+    repaint();
+}
+
+void VarnockAudioProcessorEditor::chooseZoom(int percent)
+{
+    if (!varnock::zoom::isChoice(percent))
+        return;
+    zoomPercent = percent;
+    applyScale();
+    varnock::zoom::save(percent);
+}
+
+void VarnockAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
+{
+    // The editor hears only clicks on its background: the controls, the logo and the notice take
+    // their own.
+    if (event.mods.isPopupMenu())
+        showZoomMenu(event.getScreenPosition());
+}
+
+juce::PopupMenu VarnockAudioProcessorEditor::createZoomMenu() const
+{
+    juce::PopupMenu menu;
+    for (const int percent : varnock::zoom::choices)
+        menu.addItem(percent, juce::String(percent) + "%", true, percent == zoomPercent);
+    return menu;
+}
+
+void VarnockAudioProcessorEditor::showZoomMenu(juce::Point<int> screenPosition)
+{
+    juce::Component::SafePointer<VarnockAudioProcessorEditor> self(this);
+    createZoomMenu().showMenuAsync(juce::PopupMenu::Options()
+                                       .withTargetComponent(this)
+                                       .withTargetScreenArea({screenPosition.x, screenPosition.y, 1, 1})
+                                       .withDeletionCheck(*this),
+                                   [self](int chosen)
+                                   {
+                                       if (self != nullptr && chosen != 0)
+                                           self->chooseZoom(chosen);
+                                   });
 }
 
 void VarnockAudioProcessorEditor::setNumberDisplay(juce::Graphics& g, int x, int y, bool wholeNumber,
-                                                   int cells, double value)
+                                                   int cells, double value, int density)
 {
-    varnock::readout::print(g, x, y, wholeNumber, cells, value);
+    varnock::readout::print(g, x, y, wholeNumber, cells, value, density);
 }
 
-void VarnockAudioProcessorEditor::drawNum(juce::Graphics& g, int x, int y, juce::juce_wchar character)
+void VarnockAudioProcessorEditor::drawNum(juce::Graphics& g, int x, int y, juce::juce_wchar character,
+                                          int density)
 {
-    varnock::readout::drawCharacter(g, x, y, character);
+    varnock::readout::drawCharacter(g, x, y, character, density);
 }
 
 // Polling keeps the editor off the parameters' listener lists: host automation, restored state and
@@ -303,6 +473,11 @@ void VarnockAudioProcessorEditor::timerCallback()
 
     // A busy message thread gets at most one rebuild queued.
     if (isUpdatePending())
+        return;
+
+    // When the screen already shows a composite of exactly these lamps, readouts and scale, a
+    // rebuild would change nothing and a repaint would copy the same pixels again.
+    if (screenIsCurrent())
         return;
 
     triggerAsyncUpdate();
@@ -407,5 +582,5 @@ void VarnockAudioProcessorEditor::buttonClicked(juce::Button* button)
 
 void VarnockAudioProcessorEditor::showAboutDialog()
 {
-    dialogs.show(updateAvailable.load());
+    dialogs.show(updateAvailable.load(), editorScale());
 }

@@ -22,7 +22,7 @@ double outputValue(float faderValue) noexcept
     return std::isnormal(tenths) ? static_cast<double>(tenths) : 0.0;
 }
 
-void print(juce::Graphics& g, int x, int y, bool wholeNumber, int cells, double value)
+void print(juce::Graphics& g, int x, int y, bool wholeNumber, int cells, double value, int density)
 {
     char text[64] = {};
     if (wholeNumber)
@@ -41,27 +41,27 @@ void print(juce::Graphics& g, int x, int y, bool wholeNumber, int cells, double 
     if (length == 0)
         return;
 
-    const int digitWidth = artwork::digitStrip().getWidth();
-    const int pointWidth = artwork::decimalPoint().getWidth();
+    const int digitWidth = artwork::digitStrip(density).getWidth();
+    const int pointWidth = artwork::decimalPoint(density).getWidth();
 
     int characterX = x + (cells - length) * digitWidth;
     for (int i = 0; i < length; ++i)
     {
         if (i > 0)
             characterX += text[i - 1] == '.' ? pointWidth : digitWidth;
-        drawCharacter(g, characterX, y, static_cast<juce::juce_wchar>(text[i]));
+        drawCharacter(g, characterX, y, static_cast<juce::juce_wchar>(text[i]), density);
     }
 }
 
-void drawCharacter(juce::Graphics& g, int x, int y, juce::juce_wchar character)
+void drawCharacter(juce::Graphics& g, int x, int y, juce::juce_wchar character, int density)
 {
     if (character == '.')
     {
-        g.drawImageAt(artwork::decimalPoint(), x, y);
+        g.drawImageAt(artwork::decimalPoint(density), x, y);
         return;
     }
 
-    const auto strip = artwork::digitStrip();
+    const auto strip = artwork::digitStrip(density);
     const auto source = artwork::digitSource(strip, character);
     g.drawImage(strip, x, y, source.getWidth(), source.getHeight(), source.getX(), source.getY(),
                 source.getWidth(), source.getHeight());

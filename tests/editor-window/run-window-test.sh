@@ -2,11 +2,16 @@
 # The editor as a user meets it: the built Varnock.vst3, hosted through the framework's VST3 hosting
 # (the EditorWindowHost case of the editor tests), in a real window on the X display it is given,
 # driven with real input events (xdotool). Checks what the host hears for each action and, from X
-# screenshots, the lamps and readout digits against the artwork. Then the same for the built
-# Varnock.lv2, its UI binary opened by an LV2 host on lilv without instance access (the
-# Lv2EditorWindowHost case of the host tests), which hears the UI's port writes and touches, and for
-# the built Varnock.clap, its GUI embedded by the tests' CLAP host (the ClapEditorWindowHost case of
-# the host tests). Screenshots stay in WORKDIR.
+# screenshots, the lamps and readout digits against the artwork. The VST3 runs at the host scales
+# 1, 1.5 and 2, and at 1 with the user's zoom chosen from the panel's menu (150 %): each window has
+# its size in device pixels, clicks land at the scaled places, and the screenshots are drawn at
+# that scale (almost no row or column repeats its neighbour) from the same design (averaged back
+# to 100 % they match the 100 % screenshot). Then the same for the built Varnock.lv2, its UI binary
+# opened by an LV2 host on lilv without instance access (the Lv2EditorWindowHost case of the host
+# tests), which hears the UI's port writes and touches, at 100 %, at the host's scale of 2
+# (ui:scaleFactor) and zoomed from the menu; and for the built Varnock.clap, its GUI embedded by the
+# tests' CLAP host (the ClapEditorWindowHost case of the host tests).
+# Screenshots stay in WORKDIR.
 #
 # usage: run-window-test.sh EDITOR_TESTS_BINARY WORKDIR [HOST_TESTS_BINARY]
 # Exit 0 on pass, 1 on failure, 77 (skip) when xdotool, xprop or ImageMagick is missing.
@@ -23,7 +28,7 @@ vst3_host_binary=$1
 root_work=$2/editor-window
 host_tests_binary=${3:-}
 
-for tool in xdotool xprop import convert compare; do
+for tool in xdotool xprop import convert compare python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (xdotool x11-utils imagemagick)"; exit 77; }
 done
 for binary in "$vst3_host_binary" $host_tests_binary; do
@@ -45,12 +50,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_host BINARY CASE WORKDIR: runs the host case, which opens the editor and writes where.
+# The display scale of the window under test (host scale times zoom), and the artwork density its
+# exact pixel checks use (1 or 2; none between).
+scale=1
+density=1
+# scaled N: a panel coordinate in the window's device pixels.
+scaled() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+
+# start_host BINARY CASE WORKDIR [HOST_SCALE]: runs the host case, which opens the editor and writes
+# where. The settings file lives in WORKDIR/../home, shared by the runs that follow one another.
 start_host() {
     work=$3
-    mkdir -p "$work"
+    mkdir -p "$work" "$root_work/home"
     mark=0
-    VARNOCK_WINDOW_TEST_DIR="$work" "$1" --gtest_filter="$2" >"$work/host.log" 2>&1 &
+    env VARNOCK_WINDOW_TEST_DIR="$work" VARNOCK_TEST_HOME="$root_work/home" ${4:+VARNOCK_WINDOW_SCALE=$4} \
+        "$1" --gtest_filter="$2" >"$work/host.log" 2>&1 &
     host_pid=$!
     for _ in $(seq 300); do
         [ -s "$work/ready" ] && break
@@ -59,8 +73,17 @@ start_host() {
     done
     [ -s "$work/ready" ] || { echo "FAIL: the host did not open the editor"; cat "$work/host.log"; exit 1; }
     read -r origin_x origin_y width height < <(tr -d '\r' <"$work/ready")
-    [ "$width $height" = "960 512" ] || fail "editor is ${width}x${height}, not 960x512"
+    [ "$width $height" = "$(scaled 960) $(scaled 512)" ] \
+        || fail "editor is ${width}x${height}, not $(scaled 960)x$(scaled 512)"
     events="$work/events.log"
+}
+
+# window_size: the host's window now, "WIDTH HEIGHT".
+window_size() {
+    rm -f "$work/size"
+    touch "$work/query"
+    for _ in $(seq 50); do [ -s "$work/size" ] && break; sleep 0.1; done
+    cut -d' ' -f3,4 "$work/size" | tr -d '\r\n'
 }
 
 # stop_host: tells the host the script is done and waits for it to close the editor.
@@ -92,7 +115,7 @@ expect_heard() {
     fi
 }
 # Editor coordinates to the screen.
-at() { echo $((origin_x + $1)) $((origin_y + $2)); }
+at() { echo $((origin_x + $(scaled "$1"))) $((origin_y + $(scaled "$2"))); }
 click_at() { xdotool mousemove --sync $(at "$1" "$2") click 1; }
 
 # drag_side: drags the SIDE/MID cap (top at 97 for 0.5, 68 tall) up by 50 pixels; what the host
@@ -115,48 +138,95 @@ screenshot() {
     import -window root "$shot"
 }
 
-# Pixels of the screenshot at an editor rectangle against an expected picture (maximum channel
-# difference 2 of 255, for blending done by two different renderers).
+# Pixels of the screenshot at an editor rectangle (panel coordinates) against an expected picture
+# (maximum channel difference 2 of 255, for blending done by two different renderers).
 expect_region() {
     local what=$1 geometry=$2 expected=$3 w h x y differing
     IFS='x+' read -r w h x y <<<"$geometry"
-    convert "$shot" -crop "${w}x${h}+$((origin_x + x))+$((origin_y + y))" +repage "$work/actual.png"
+    convert "$shot" -crop "$(scaled "$w")x$(scaled "$h")+$((origin_x + $(scaled "$x")))+$((origin_y + $(scaled "$y")))" \
+        +repage "$work/actual.png"
     differing=$(compare -metric AE -fuzz 1% "$work/actual.png" "$expected" null: 2>&1)
     [ "$differing" = 0 ] || fail "$what: $differing pixels differ from the artwork"
 }
+# artwork NAME: the file of a picture at the density of the window under test.
+artwork() { if [ "$density" = 2 ]; then echo "$images/${1%.png}_2x.png"; else echo "$images/${1%.png}.png"; fi; }
 lamp() { # name strip cellw cellh x y lit
-    local cell_y=0
-    [ "$7" = 1 ] && cell_y=$4
-    convert "$images/temp1.png" -crop "${3}x${4}+${5}+${6}" +repage \
-        \( "$images/$2" -crop "${3}x${4}+0+${cell_y}" +repage \) -composite "$work/expected-$1.png"
+    local d=$density cell_y=0
+    [ "$7" = 1 ] && cell_y=$(($4 * d))
+    convert "$(artwork temp1)" -crop "$(($3 * d))x$(($4 * d))+$(($5 * d))+$(($6 * d))" +repage \
+        \( "$(artwork "$2")" -crop "$(($3 * d))x$(($4 * d))+0+${cell_y}" +repage \) -composite "$work/expected-$1.png"
     expect_region "$1 lamp (lit $7)" "${3}x${4}+${5}+${6}" "$work/expected-$1.png"
 }
 # Readouts: SIDE shows its value x 200, truncated.
 readout() { # name x cells text
-    local name=$1 x=$2 cells=$3 text=$4 width position args=() c
+    local name=$1 x=$2 cells=$3 text=$4 d=$density width position args=() c
     width=$((cells * 16))
     position=$(((cells - ${#text}) * 16))
     for ((i = 0; i < ${#text}; i++)); do
         c=${text:i:1}
         if [ "$c" = . ]; then
-            args+=(\( "$images/temp4.png" \) -geometry "+${position}+0" -composite)
+            args+=(\( "$(artwork temp4)" \) -geometry "+$((position * d))+0" -composite)
             position=$((position + 8))
         else
             local cell=$c
             [ "$c" = - ] && cell=10
-            args+=(\( "$images/temp9.png" -crop "16x22+0+$((cell * 22))" +repage \) -geometry "+${position}+0" -composite)
+            args+=(\( "$(artwork temp9)" -crop "$((16 * d))x$((22 * d))+0+$((cell * 22 * d))" +repage \)
+                -geometry "+$((position * d))+0" -composite)
             position=$((position + 16))
         fi
     done
-    convert "$images/temp1.png" -crop "${width}x22+${x}+463" +repage "${args[@]}" "$work/expected-$name.png"
+    convert "$(artwork temp1)" -crop "$((width * d))x$((22 * d))+$((x * d))+$((463 * d))" +repage "${args[@]}" \
+        "$work/expected-$name.png"
     expect_region "$name readout \"$text\"" "${width}x22+${x}+463" "$work/expected-$name.png"
 }
 side_readout() { awk -v v="$1" 'BEGIN { printf "%d", v * 200 }'; }
 
+# panel_shot NAME: the panel alone from the last screenshot, into NAME.png in the run's folder.
+panel_shot() {
+    convert "$shot" -crop "$(scaled 960)x$(scaled 512)+${origin_x}+${origin_y}" +repage "$work/$1.png"
+}
+
+# expect_drawn_at_scale PANEL REFERENCE: the panel screenshot PANEL, taken at the current scale, is
+# drawn at it and is the design of REFERENCE, the same panel at 100 %: under 1 % of its rows and of
+# its columns repeat their neighbour (an enlarged picture repeats one in three at 150 %, one in two
+# at 200 %), and box-averaged to 960 x 512 it is within 4 % RMS of REFERENCE, lamp by lamp within 6 %.
+expect_drawn_at_scale() {
+    local panel=$1 reference=$2 repeats rmse
+    repeats=$(python3 - "$panel" <<'PY'
+import subprocess, sys
+def lines(transpose):
+    ppm = subprocess.run(["convert", sys.argv[1]] + (["-transpose"] if transpose else []) + ["ppm:-"],
+                         check=True, capture_output=True).stdout
+    magic, w, h, depth, pixels = ppm.split(maxsplit=4)
+    w, h = int(w), int(h)
+    rows = [pixels[i * w * 3:(i + 1) * w * 3] for i in range(h)]
+    return sum(rows[i] == rows[i - 1] for i in range(1, h)) / (h - 1)
+print("%.4f %.4f" % (lines(False), lines(True)))
+PY
+)
+    read -r rows columns <<<"$repeats"
+    awk -v r="$rows" -v c="$columns" 'BEGIN { exit !(r < 0.01 && c < 0.01) }' \
+        || fail "$(basename "$panel"): $rows of the rows and $columns of the columns repeat their neighbour"
+    convert "$panel" -filter box -resize '960x512!' "$work/averaged.png"
+    rmse=$(compare -metric RMSE "$work/averaged.png" "$reference" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+    awk -v e="$rmse" 'BEGIN { exit !(e < 0.04) }' || fail "$(basename "$panel") averaged to 100 %: RMSE $rmse"
+    for area in 54x54+21+17 96x54+150+17 96x54+264+17 96x54+377+17 138x138+137+176 138x138+386+176 \
+        138x138+137+340 138x138+386+340 44x264+692+142 44x264+820+142 48x22+693+463 80x22+800+463; do
+        convert "$work/averaged.png" -crop "$area" +repage "$work/averaged-area.png"
+        convert "$reference" -crop "$area" +repage "$work/reference-area.png"
+        rmse=$(compare -metric RMSE "$work/averaged-area.png" "$work/reference-area.png" null: 2>&1 \
+            | sed 's/.*(\(.*\))/\1/')
+        awk -v e="$rmse" 'BEGIN { exit !(e < 0.06) }' || fail "$(basename "$panel") at $area: RMSE $rmse"
+    done
+}
+
 # expect_panel SOLO_L SIDE_VALUE: the lamps and readouts after the clicks on TYPE-A and SOLO L
-# (lit or not, as given) and a drag of SIDE/MID to the value; OUTPUT stays untouched at 0.0.
+# (lit or not, as given) and a drag of SIDE/MID to the value; OUTPUT stays untouched at 0.0. Exact
+# against the artwork at densities 1 and 2; between them, through expect_drawn_at_scale.
 expect_panel() {
     screenshot after-clicks-and-drag
+    panel_shot panel
+    [ "$scale" = 1 ] || [ "$scale" = 2 ] || return 0
     lamp enable temp5.png 54 54 21 17 1
     lamp normal temp8.png 96 54 150 17 0
     lamp typeA temp12.png 96 54 264 17 1
@@ -169,8 +239,9 @@ expect_panel() {
     readout output 800 5 "0.0"
 }
 
-# drive_editor: the same clicks and drags through either format; a host reports each value and each
-# gesture (an LV2 host its UI's port writes and touches) the same way.
+#==================================================================================================
+# drive_editor: the clicks, drag and checks through any format at the current scale; a host reports
+# each value and each gesture (an LV2 host its UI's port writes and touches) the same way.
 drive_editor() {
     # --- TYPE-A from NORMAL: three gestures, values only for the first two.
     click_at 312 44
@@ -219,7 +290,7 @@ end Solo R"
     echo "$double" | tr '\n' '|' | grep -q 'begin Side Mid|Side Mid=0.500|end Side Mid|' \
         || fail "double-click reset is not inside one gesture"
     screenshot after-double-click
-    readout side-reset 693 3 "100"
+    if [ "$scale" = 1 ] || [ "$scale" = 2 ]; then readout side-reset 693 3 "100"; fi
 
     # --- A click on the logo changes nothing, and opens the about box (no newer version is known).
     click_at 700 40
@@ -227,26 +298,73 @@ end Solo R"
     xdotool search --onlyvisible --name '^About Varnock$' >/dev/null || fail "the logo click opened no about box"
 }
 
-#==================================================================================================
-echo "== VST3: the editor through the framework's VST3 hosting"
-start_host "$vst3_host_binary" 'EditorWindowHost.*' "$root_work/vst3"
-drive_editor
+# run_case BINARY CASE NAME [HOST_SCALE]: drive_editor through a host case, in the folder NAME, the
+# window opened at the given host scale.
+run_case() {
+    start_host "$1" "$2" "$root_work/$3" "${4:-}"
+    drive_editor
+    stop_host
+}
+
+# zoom_to_150: chooses 150 % from the menu a right-click on the panel's background opens (a
+# right-click on a control is the control's); the window grows to it and the choice is remembered.
+zoom_to_150() {
+    xdotool mousemove --sync $(at 600 300) click 3
+    sleep 0.5
+    xdotool key Down Down Down Return
+    sleep 0.5
+    [ "$(window_size)" = "1440 768" ] || fail "zoomed window is $(window_size), not 1440 768"
+    grep -q 'val="150"' "$root_work/home/.config/Varnock/Varnock.settings" 2>/dev/null \
+        || fail "the zoom is not in the settings file"
+    expect_heard "zoom" ""
+}
+
+echo "== VST3: the editor through the framework's VST3 hosting, at 100 %"
+run_case "$vst3_host_binary" 'EditorWindowHost.*' vst3
+reference="$root_work/vst3/panel.png"
+
+for run in 150:1.5 200:2; do
+    name=${run%%:*} scale=${run#*:} density=1
+    [ "$scale" = 2 ] && density=2
+    echo "== VST3 at a host scale of $scale"
+    run_case "$vst3_host_binary" 'EditorWindowHost.*' "vst3-$name" "$scale"
+    expect_drawn_at_scale "$work/panel.png" "$reference"
+done
+
+echo "== VST3 at a host scale of 1, zoomed to 150 % from the panel's menu"
+scale=1 density=1
+start_host "$vst3_host_binary" 'EditorWindowHost.*' "$root_work/vst3-zoom" 1
+zoom_to_150
 stop_host
+# The next session opens at the remembered zoom: the window, clicks and pixels at 150 %.
+scale=1.5
+run_case "$vst3_host_binary" 'EditorWindowHost.*' vst3-zoom-reopened 1
+expect_drawn_at_scale "$work/panel.png" "$reference"
+rm -rf "$root_work/home/.config"
+scale=1 density=1
 
 #==================================================================================================
 if [ -n "$host_tests_binary" ]; then
     echo "== LV2: the plug-in's own UI opened by an LV2 host, without access to the plug-in's instance"
-    start_host "$host_tests_binary" 'Lv2EditorWindowHost.*' "$root_work/lv2"
-    drive_editor
+    run_case "$host_tests_binary" 'Lv2EditorWindowHost.HostsTheBuiltUiForTheWindowTest' lv2
+
+    echo "== LV2 at the host's scale of 2 (ui:scaleFactor)"
+    scale=2 density=2
+    run_case "$host_tests_binary" 'Lv2EditorWindowHost.HostsTheBuiltUiForTheWindowTest' lv2-200 2
+    expect_drawn_at_scale "$work/panel.png" "$reference"
+
+    echo "== LV2 at the host's scale of 1, zoomed to 150 % from the panel's menu"
+    scale=1 density=1
+    start_host "$host_tests_binary" 'Lv2EditorWindowHost.HostsTheBuiltUiForTheWindowTest' "$root_work/lv2-zoom" 1
+    zoom_to_150
     stop_host
+    rm -rf "$root_work/home/.config"
 
     echo "== CLAP: the GUI embedded in an X11 window by a CLAP host"
     # The host tests hold the CLAP host too. It hears the plug-in's parameter events, gestures
     # included, through parameter flushes, and reads the values back through the parameters
     # extension at the end (values.txt).
-    start_host "$host_tests_binary" 'ClapEditorWindowHost.*' "$root_work/clap"
-    drive_editor
-    stop_host
+    run_case "$host_tests_binary" 'ClapEditorWindowHost.*' clap
     for value in "Type A=1.000" "Normal=0.000" "Solo L=0.000" "Side Mid=0.500"; do
         grep -qx "$value" "$work/values.txt" || fail "the host reads back no \"$value\" (values.txt)"
     done

@@ -1,7 +1,9 @@
 // The embedded artwork: the PNG format of every block, the cell layouts the editor cuts them by, and
 // the places where the pictures must stay transparent so the panel shows through.
 #include "BinaryData.h"
+#include "editor/Artwork.h"
 #include "editor/ArtworkCells.h"
+#include "editor/ArtworkScaling.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -36,6 +38,18 @@ const Block blocks[] = {
     {"temp11", BinaryData::temp11, BinaryData::temp11Size, 138, 276, rgba, 2},
     {"temp12", BinaryData::temp12, BinaryData::temp12Size, 96, 108, rgb, 2},
     {"temp13", BinaryData::temp13, BinaryData::temp13Size, 96, 108, rgb, 2},
+    // The same pictures at twice the size, for scaled displays.
+    {"temp1_2x", BinaryData::temp1_2x, BinaryData::temp1_2xSize, 1920, 1024, rgb, 1},
+    {"temp4_2x", BinaryData::temp4_2x, BinaryData::temp4_2xSize, 16, 44, rgba, 1},
+    {"temp5_2x", BinaryData::temp5_2x, BinaryData::temp5_2xSize, 108, 216, rgb, 2},
+    {"temp6_2x", BinaryData::temp6_2x, BinaryData::temp6_2xSize, 276, 552, rgba, 2},
+    {"temp7_2x", BinaryData::temp7_2x, BinaryData::temp7_2xSize, 662, 112, rgba, 1},
+    {"temp8_2x", BinaryData::temp8_2x, BinaryData::temp8_2xSize, 192, 216, rgb, 2},
+    {"temp9_2x", BinaryData::temp9_2x, BinaryData::temp9_2xSize, 32, 484, rgba, 11},
+    {"temp10_2x", BinaryData::temp10_2x, BinaryData::temp10_2xSize, 88, 136, rgba, 1},
+    {"temp11_2x", BinaryData::temp11_2x, BinaryData::temp11_2xSize, 276, 552, rgba, 2},
+    {"temp12_2x", BinaryData::temp12_2x, BinaryData::temp12_2xSize, 192, 216, rgb, 2},
+    {"temp13_2x", BinaryData::temp13_2x, BinaryData::temp13_2xSize, 192, 216, rgb, 2},
 };
 
 const Block& block(const char* name)
@@ -282,6 +296,59 @@ TEST(EmbeddedImages, LogoLetteringStaysInItsBox)
                 ASSERT_TRUE(x >= 5 && x <= 326 && y >= 5 && y <= 50) << x << ", " << y;
             }
     EXPECT_GT(solid, logo.getWidth() * logo.getHeight() / 5);
+}
+
+// Each picture at twice the size is the same design: averaged down to the panel's size it comes
+// within a few levels of the 1x picture, cell by cell (so every cell is where it is at 1x), while it
+// holds detail of its own (it is not the 1x picture enlarged).
+TEST(EmbeddedImages, FinerPicturesAreTheSameDesignInMoreDetail)
+{
+    for (const auto& b : blocks)
+    {
+        const juce::String name(b.name);
+        if (name.endsWith("_2x"))
+            continue;
+        SCOPED_TRACE(b.name);
+        const auto coarse = decode(b);
+        const auto fine = decode(block((name + "_2x").toRawUTF8()));
+        ASSERT_EQ(fine.getWidth(), coarse.getWidth() * 2);
+        ASSERT_EQ(fine.getHeight(), coarse.getHeight() * 2);
+
+        juce::Image averaged(fine.getFormat(), coarse.getWidth(), coarse.getHeight(), true);
+        artwork::resampleInto(fine, averaged, averaged.getBounds());
+
+        const int cellHeight = coarse.getHeight() / b.cells;
+        for (int cell = 0; cell < b.cells; ++cell)
+        {
+            double difference = 0.0;
+            int pixels = 0;
+            for (int y = cell * cellHeight; y < (cell + 1) * cellHeight; ++y)
+                for (int x = 0; x < coarse.getWidth(); ++x, ++pixels)
+                {
+                    const auto p = averaged.getPixelAt(x, y), q = coarse.getPixelAt(x, y);
+                    difference += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                                  std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha());
+                }
+            EXPECT_LT(difference / (4.0 * pixels), 4.0) << "cell " << cell;
+        }
+
+        // Enlarged, every 2 x 2 block would be one colour. The decimal point alone is set by hand,
+        // pixel block by pixel block, at both sizes.
+        if (name == "temp4")
+            continue;
+        int uniformBlocks = 0, blocksCounted = 0;
+        for (int y = 0; y + 1 < fine.getHeight(); y += 2)
+            for (int x = 0; x + 1 < fine.getWidth(); x += 2)
+            {
+                const auto c = fine.getPixelAt(x, y);
+                if (c.getAlpha() == 0)
+                    continue;
+                ++blocksCounted;
+                uniformBlocks += c == fine.getPixelAt(x + 1, y) && c == fine.getPixelAt(x, y + 1) &&
+                                 c == fine.getPixelAt(x + 1, y + 1);
+            }
+        EXPECT_LT(uniformBlocks, blocksCounted / 2) << uniformBlocks << " of " << blocksCounted;
+    }
 }
 
 TEST(ImageCells, SourceRectanglesOfTheStrips)

@@ -7,6 +7,7 @@
 #include "editor/Artwork.h"
 #include "editor/ArtworkCells.h"
 #include "editor/PluginEditor.h"
+#include "editor/ZoomSetting.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -795,12 +796,101 @@ TEST(EditorRefresh, PendingRefreshIsNotPostedAgainNorRepainted)
     EXPECT_EQ(editor.rebuilds, 1);
     EXPECT_FALSE(editor.isUpdatePending());
 
+    // Delivered: the next tick with something new to show posts again.
+    automate(processor, {{"dbSide", 0.25f}});
     editor.timerCallback();
     EXPECT_TRUE(editor.isUpdatePending());
     EXPECT_EQ(repaints->wholeRepaints, before + 2);
 
     editor.setCachedComponentImage(nullptr);
     editor.removeFromDesktop();
+}
+
+// The screen is painted through the editor's paint; an idle tick leaves a screen that already shows
+// what the controls hold as it is.
+TEST(EditorRefresh, TickRefreshesOnlyAScreenThatDoesNotShowTheControlsYet)
+{
+    REQUIRE_DISPLAY();
+    VarnockAudioProcessor processor;
+    CountingEditor editor(processor);
+    editor.stopTimer();
+    editor.setVisible(true);
+    editor.addToDesktop(0);
+    auto* repaints = new RepaintCounter;
+    editor.setCachedComponentImage(repaints); // owned by the editor from here
+    juce::Image screen(juce::Image::ARGB, 960, 512, true);
+    auto paintScreen = [&editor, &screen]
+    {
+        juce::Graphics g(screen);
+        editor.paint(g);
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> before;
+        bool posts;
+    };
+    const Step steps[] = {
+        // The first composite shows the controls' initial states, not the parameters yet.
+        {"first tick", [] {}, true},
+        {"rebuilt and painted",
+         [&]
+         {
+             editor.handleUpdateNowIfNeeded();
+             paintScreen();
+         },
+         false},
+        {"still idle", [] {}, false},
+        {"automation",
+         [&] {
+             automate(processor, {{"dbTypeA", 1}});
+         },
+         true},
+        // Painted before the rebuild reached the composite: the screen is a tick behind.
+        {"painted, then rebuilt",
+         [&]
+         {
+             paintScreen();
+             editor.handleUpdateNowIfNeeded();
+         },
+         true},
+        {"rebuilt and painted again",
+         [&]
+         {
+             editor.handleUpdateNowIfNeeded();
+             paintScreen();
+         },
+         false},
+        {"zoomed",
+         [&]
+         {
+             editor.chooseZoom(125);
+             editor.handleUpdateNowIfNeeded();
+         },
+         true},
+        {"zoomed back",
+         [&]
+         {
+             editor.chooseZoom(100);
+             editor.handleUpdateNowIfNeeded();
+             paintScreen();
+         },
+         false},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.before();
+        const int before = repaints->wholeRepaints;
+        editor.timerCallback();
+        EXPECT_EQ(editor.isUpdatePending(), step.posts);
+        EXPECT_EQ(repaints->wholeRepaints, before + (step.posts ? 1 : 0));
+    }
+
+    editor.setCachedComponentImage(nullptr);
+    editor.removeFromDesktop();
+    varnock::zoom::settingsFileOptions().getDefaultFile().getParentDirectory().deleteRecursively();
 }
 
 TEST(EditorRefresh, NoticeFollowsTheUpdateFlagOnlyWhileShowing)

@@ -1,7 +1,9 @@
 // The host half of tests/editor-window/run-window-test.sh: loads the built bundle as a DAW does,
 // opens its editor in a real window on the script's X server and writes down everything the plug-in
 // tells the host. The script drives the window with real input events and checks this record and
-// screenshots. Skipped unless the script runs it.
+// screenshots. VARNOCK_WINDOW_SCALE, when set, is the display scale the host gives the editor (as
+// Ardour sends its GUI scale); a file named "query" asks for the window's current size, written to
+// "size". Skipped unless the script runs it.
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,8 @@ TEST(EditorWindowHost, HostsTheBuiltEditorForTheWindowTest)
     HostRecord record(*plugin, work.getChildFile("events.log"));
     std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
+    if (const char* scale = std::getenv("VARNOCK_WINDOW_SCALE"))
+        editor->setScaleFactor(juce::String(scale).getFloatValue());
 
     // Without a window manager the window lands exactly where it is put.
     editor->setTopLeftPosition(40, 40);
@@ -68,15 +72,25 @@ TEST(EditorWindowHost, HostsTheBuiltEditorForTheWindowTest)
     editor->addToDesktop(0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(1000); // attached, a few ticks drawn
 
-    const auto at = editor->getScreenPosition();
-    work.getChildFile("ready").replaceWithText(juce::String(at.x) + " " + juce::String(at.y) + " " +
-                                               juce::String(editor->getWidth()) + " " +
-                                               juce::String(editor->getHeight()) + "\n");
+    const auto where = [&editor]
+    {
+        const auto at = editor->getScreenPosition();
+        return juce::String(at.x) + " " + juce::String(at.y) + " " + juce::String(editor->getWidth()) + " " +
+               juce::String(editor->getHeight()) + "\n";
+    };
+    work.getChildFile("ready").replaceWithText(where());
 
-    const auto done = work.getChildFile("done");
+    const auto done = work.getChildFile("done"), query = work.getChildFile("query");
     const auto deadline = juce::Time::getMillisecondCounter() + 180000;
     while (!done.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
+    {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        if (query.existsAsFile())
+        {
+            work.getChildFile("size").replaceWithText(where());
+            query.deleteFile();
+        }
+    }
     EXPECT_TRUE(done.existsAsFile()) << "the script never finished";
 
     juce::String values;

@@ -2,7 +2,9 @@
 // and opens its X11 UI from the UI binary, without access to the plug-in's instance, inside a
 // parent window of its own on the script's X server, as LV2 hosts do. It applies the UI's port
 // writes to the plug-in's control ports and tells the UI the values back, and writes down every
-// write and touch it receives while the script drives the window. Skipped unless the script runs it.
+// write and touch it receives while the script drives the window. VARNOCK_WINDOW_SCALE, when set, is
+// the display scale the host offers the UI (ui:scaleFactor); a file named "query" asks for the UI's
+// current size, written to "size". Skipped unless the script runs it.
 #include "Lv2Host.h"
 #include "Lv2Ui.h"
 #include "lv2/Ports.h"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -66,7 +69,10 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
         if (events.is_open())
             events << (grabbed ? "begin " : "end ") << nameOf(port) << std::endl;
     };
-    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks);
+    std::optional<float> scale;
+    if (const char* given = std::getenv("VARNOCK_WINDOW_SCALE"))
+        scale = std::strtof(given, nullptr);
+    lv2_host::Ui ui(world, VARNOCK_LV2_URI, plugin, parent.window, callbacks, scale);
     ASSERT_TRUE(ui.valid());
     // As hosts do, the UI learns every control's value when it opens.
     for (const auto& control : plugin.controlPorts())
@@ -90,15 +96,27 @@ TEST(Lv2EditorWindowHost, HostsTheBuiltUiForTheWindowTest)
     for (int turn = 0; turn < 100; ++turn) // attached, a few frames drawn
         hostTurn();
 
-    int x = 0, y = 0, width = 0, height = 0;
-    parent.geometryOf(ui.widget(), x, y, width, height);
+    const auto writeGeometry = [&](const std::filesystem::path& file)
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        parent.geometryOf(ui.widget(), x, y, width, height);
+        // Whole or not at all: the script reads the file as soon as it is there.
+        auto partial = file;
+        partial += ".partial";
+        std::ofstream(partial) << x << " " << y << " " << width << " " << height << "\n";
+        std::filesystem::rename(partial, file);
+    };
     events.open(work / "events.log", std::ios::trunc);
-    std::ofstream(work / "ready") << x << " " << y << " " << width << " " << height << "\n";
+    writeGeometry(work / "ready");
 
-    const auto done = work / "done";
+    const auto done = work / "done", query = work / "query";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (!std::filesystem::exists(done) && std::chrono::steady_clock::now() < deadline)
+    {
         hostTurn();
+        if (std::filesystem::remove(query))
+            writeGeometry(work / "size");
+    }
     EXPECT_TRUE(std::filesystem::exists(done)) << "the script never finished";
 }
 

@@ -26,4 +26,5 @@ struct EditorProbe
     static juce::ImageButton& logoButton(VarnockAudioProcessorEditor& e) { return e.logoButton; }
     static juce::ImageButton& noticeButton(VarnockAudioProcessorEditor& e) { return e.noticeButton; }
     static UpdateCheck& updateCheck(VarnockAudioProcessorEditor& e) { return *e.updateCheck; }
+    static bool screenIsCurrent(const VarnockAudioProcessorEditor& e) { return e.screenIsCurrent(); }
 };

@@ -1,10 +1,31 @@
-// Runs the suites with the framework's message thread initialised on the main thread.
+// Runs the suites with the framework's message thread initialised on the main thread, in a home
+// folder of their own: the editor reads and writes the user's settings file there, never the real
+// one. VARNOCK_TEST_HOME names that folder (a test script that prepares or inspects the settings);
+// otherwise a new temporary folder is made and removed at the end.
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    juce::ScopedJuceInitialiser_GUI framework;
-    return RUN_ALL_TESTS();
+
+    juce::File temporaryHome;
+    if (const char* given = std::getenv("VARNOCK_TEST_HOME"); given != nullptr && *given != 0)
+        setenv("HOME", given, 1);
+    else
+    {
+        temporaryHome = juce::File::createTempFile("home");
+        temporaryHome.createDirectory();
+        setenv("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
+    }
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        result = RUN_ALL_TESTS();
+    }
+    temporaryHome.deleteRecursively();
+    return result;
 }

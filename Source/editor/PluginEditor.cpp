@@ -245,7 +245,10 @@ void VarnockAudioProcessorEditor::paint(juce::Graphics& g)
     const int w = backgroundImage.getWidth();
     const int h = backgroundImage.getHeight();
     g.drawImage(backgroundImage, 0, 0, panel::width, panel::height, 0, 0, w, h);
-    paintedInputs = drawnInputs;
+    // Only a paint of the whole panel puts this composite on the screen: after a partial one (a
+    // control repainting its own area) the rest may still show an older composite.
+    if (g.getClipBounds().contains(getLocalBounds()))
+        paintedInputs = drawnInputs;
 }
 
 void VarnockAudioProcessorEditor::resized()

@@ -824,6 +824,13 @@ TEST(EditorRefresh, TickRefreshesOnlyAScreenThatDoesNotShowTheControlsYet)
         juce::Graphics g(screen);
         editor.paint(g);
     };
+    // What a control's own repaint asks for: the SIDE/MID fader's area alone.
+    auto paintFaderArea = [&editor, &screen]
+    {
+        juce::Graphics g(screen);
+        g.reduceClipRegion(690, 140, 48, 270);
+        editor.paint(g);
+    };
 
     struct Step
     {
@@ -856,6 +863,28 @@ TEST(EditorRefresh, TickRefreshesOnlyAScreenThatDoesNotShowTheControlsYet)
          },
          true},
         {"rebuilt and painted again",
+         [&]
+         {
+             editor.handleUpdateNowIfNeeded();
+             paintScreen();
+         },
+         false},
+        {"fader automated",
+         [&] {
+             automate(processor, {{"dbSide", 0.7f}});
+         },
+         true},
+        // The whole panel painted before the rebuild, then only the fader's area after it: the
+        // readouts on the screen are still the old ones.
+        {"painted, rebuilt, then painted in part",
+         [&]
+         {
+             paintScreen();
+             editor.handleUpdateNowIfNeeded();
+             paintFaderArea();
+         },
+         true},
+        {"rebuilt and painted once more",
          [&]
          {
              editor.handleUpdateNowIfNeeded();

@@ -96,15 +96,27 @@ stop_host() {
     [ "$status" = 0 ] || { fail "the host ended with status $status"; tail -n 20 "$work/host.log"; }
 }
 
-# What the host heard since the last call, one line each, into $heard.
+# What the host heard since the last call, one line each, into $heard: taken once nothing new has
+# arrived for 0.4 s, so a host slowed down by a loaded machine still has its say.
 heard=
 take_heard() {
-    sleep 0.4
+    local size last=-1
+    for _ in $(seq 25); do
+        size=$(wc -c <"$events")
+        [ "$size" = "$last" ] && break
+        last=$size
+        sleep 0.4
+    done
     heard=$(tail -n +$((mark + 1)) "$events")
     mark=$(wc -l <"$events")
 }
+# expect_heard WHAT EXPECTED: what the host hears, waited for up to 10 s, is EXPECTED and no more.
 expect_heard() {
     local what=$1 expected=$2 actual
+    for _ in $(seq 100); do
+        [ "$(tail -n +$((mark + 1)) "$events")" = "$expected" ] && break
+        sleep 0.1
+    done
     take_heard
     actual=$heard
     if [ "$actual" != "$expected" ]; then
@@ -116,14 +128,21 @@ expect_heard() {
 }
 # Editor coordinates to the screen.
 at() { echo $((origin_x + $(scaled "$1"))) $((origin_y + $(scaled "$2"))); }
-click_at() { xdotool mousemove --sync $(at "$1" "$2") click 1; }
+# point_at X Y: the pointer to editor coordinates. xdotool's --sync waits for the pointer to move,
+# which it never does when it is there already (then it waits for its own time limit).
+point_at() {
+    local x y
+    read -r x y < <(at "$1" "$2")
+    [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$x y:$y" ] || xdotool mousemove --sync "$x" "$y"
+}
+click_at() { point_at "$1" "$2" && xdotool click 1; }
 
 # drag_side: drags the SIDE/MID cap (top at 97 for 0.5, 68 tall) up by 50 pixels; what the host
 # heard goes into $heard.
 drag_side() {
-    xdotool mousemove --sync $(at 714 273) mousedown 1
+    point_at 714 273 && xdotool mousedown 1
     for y in 263 253 243 233 223; do
-        xdotool mousemove --sync $(at 714 $y)
+        point_at 714 "$y"
         sleep 0.05
     done
     xdotool mouseup 1
@@ -283,7 +302,7 @@ end Solo R"
     expect_panel 0 "$side_value"
 
     # --- Double-click the fader: back to the middle inside one gesture.
-    xdotool mousemove --sync $(at 714 200) click --repeat 2 --delay 80 1
+    point_at 714 200 && xdotool click --repeat 2 --delay 80 1
     take_heard
     double=$heard
     echo "$double" | grep -q -x -e 'Side Mid=0.500' || fail "double-click did not set Side Mid to 0.5"
@@ -309,7 +328,7 @@ run_case() {
 # zoom_to_150: chooses 150 % from the menu a right-click on the panel's background opens (a
 # right-click on a control is the control's); the window grows to it and the choice is remembered.
 zoom_to_150() {
-    xdotool mousemove --sync $(at 600 300) click 3
+    point_at 600 300 && xdotool click 3
     sleep 0.5
     xdotool key Down Down Down Return
     sleep 0.5

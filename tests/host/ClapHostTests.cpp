@@ -4,6 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "ClapHost.h"
+#include "LoadedModules.h"
 #include "LockCounter.h"
 #include "ProcessorFixture.h"
 #include "ProductInfo.h"
@@ -229,19 +230,13 @@ TEST(ClapRender, RendersWhatTheRendererRenders)
                 SCOPED_TRACE("case " + std::to_string(caseNumber++) + ", block " + std::to_string(blockSize));
                 const auto input = makeSignal<float>(channels, 9000, 1.4, caseNumber);
 
-                const auto in = folder.getChildFile("in.wav"), out = folder.getChildFile("out.wav");
-                writeWav(in, input, rate);
-                juce::StringArray arguments;
-                for (const auto& [id, value] : settings)
-                    arguments.addArray({"--set", juce::String(id) + "=" + juce::String(value)});
-                arguments.addArray({in.getFullPathName(), out.getFullPathName()});
-                const auto run = runRenderer(arguments);
-                ASSERT_EQ(run.exitCode, 0) << run.output;
+                const auto rendered = renderThroughTool(folder, input, rate, settings);
+                ASSERT_EQ(rendered.run.exitCode, 0) << rendered.run.output;
 
                 const auto plugin = activated(module, channels, rate);
                 ASSERT_NE(plugin, nullptr);
                 expectIdentical(runThrough(*plugin, input, blockSize, eventsFor(*plugin, settings)),
-                                readAudio(out));
+                                rendered.audio);
             }
 }
 
@@ -463,22 +458,6 @@ TEST(ClapRealtime, ProcessNeverAllocatesNorLocksWithParameterEvents)
 //==================================================================================================
 namespace
 {
-/** The module's binary, by the real path the loader maps it under. */
-std::string realPath(const char* path)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(path, resolved) != nullptr ? resolved : "";
-}
-
-bool isMapped(const std::string& binary)
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.size() >= binary.size() &&
-            line.compare(line.size() - binary.size(), binary.size(), binary) == 0)
-            return true;
-    return false;
-}
 
 size_t threadCount()
 {

@@ -69,15 +69,6 @@ std::string firstDifference(const juce::AudioBuffer<float>& actual, const juce::
     return {};
 }
 
-bool allFinite(const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite(buffer.getSample(c, i)))
-                return false;
-    return true;
-}
-
 /** The modes, with the other controls moved away from their defaults. */
 const Settings modes[] = {
     {{"dbSide", 0.7f}, {"dbOutput", 0.35f}, {"dbInvertL", 1.0f}},
@@ -192,18 +183,12 @@ TEST(Lv2Host, RendersWhatTheRendererRenders)
                 if (monoSource)
                     input.copyFrom(1, 0, input, 0, 0, input.getNumSamples());
 
-                const auto in = folder.getChildFile("in.wav"), out = folder.getChildFile("out.wav");
-                writeWav(in, input, rate);
-                juce::StringArray arguments;
-                for (const auto& [id, value] : settings)
-                    arguments.addArray({"--set", juce::String(id) + "=" + juce::String(value)});
-                arguments.addArray({in.getFullPathName(), out.getFullPathName()});
-                const auto run = runRenderer(arguments);
-                ASSERT_EQ(run.exitCode, 0) << run.output;
+                const auto rendered = renderThroughTool(folder, input, rate, settings);
+                ASSERT_EQ(rendered.run.exitCode, 0) << rendered.run.output;
 
                 auto plugin = makePlugin(settings, rate);
                 ASSERT_TRUE(plugin->valid());
-                EXPECT_EQ(firstDifference(runThrough(*plugin, input, maxBlock), readAudio(out)), "");
+                EXPECT_EQ(firstDifference(runThrough(*plugin, input, maxBlock), rendered.audio), "");
             }
 }
 

@@ -9,15 +9,13 @@
 // time, as a host that unloads unused modules does.
 
 #include "HostedPlugin.h"
+#include "LoadedModules.h"
 #include "LocalHttpServer.h"
 #include "LocalSession.h"
 #include "ProductInfo.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 using namespace testing_support;
@@ -32,18 +30,7 @@ std::string moduleBinary()
                            .findChildFiles(juce::File::findFiles, true, "*.so");
     if (found.size() != 1)
         return {};
-    char resolved[PATH_MAX];
-    return ::realpath(found[0].getFullPathName().toRawUTF8(), resolved) != nullptr ? resolved : "";
-}
-
-bool isMapped(const std::string& binary)
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.size() >= binary.size() &&
-            line.compare(line.size() - binary.size(), binary.size(), binary) == 0)
-            return true;
-    return false;
+    return realPath(found[0].getFullPathName().toStdString());
 }
 
 /** This process's threads by name. */

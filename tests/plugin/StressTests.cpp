@@ -33,14 +33,6 @@ double stressSeconds()
     return threadSanitizerBuild ? 20.0 : 4.0;
 }
 
-bool allFinite(const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite(buffer.getSample(c, i)))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST(Stress, AudioAutomationEditorAndStateTogether)

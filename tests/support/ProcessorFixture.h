@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -38,6 +39,16 @@ inline void prepare(VarnockAudioProcessor& processor, int channels, double sampl
     processor.setBusesLayout(layout);
     processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor.prepareToPlay(sampleRate, blockSize);
+}
+
+/** Whether every sample of the buffer is a finite number. */
+inline bool allFinite(const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(buffer.getSample(c, i)))
+                return false;
+    return true;
 }
 
 /** A deterministic test signal: a few partials with a slow stereo movement, peaking near `peak`. */

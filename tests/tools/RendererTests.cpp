@@ -39,17 +39,9 @@ TEST_F(RendererTest, RendersWhatTheProcessorRenders)
     for (const auto& c : cases)
     {
         const auto input = makeSignal<float>(c.channels, 20000, 1.3, c.blockSize);
-        const auto in = folder.getChildFile("in.wav");
-        const auto out = folder.getChildFile("out.wav");
-        writeWav(in, input, c.sampleRate);
-
-        juce::StringArray arguments{"--block", juce::String(c.blockSize)};
-        for (const auto& [id, value] : c.settings)
-            arguments.addArray({"--set", juce::String(id) + "=" + juce::String(value)});
-        arguments.addArray({in.getFullPathName(), out.getFullPathName()});
-
-        const auto run = runRenderer(arguments);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto result = renderThroughTool(folder, input, c.sampleRate, c.settings,
+                                              {"--block", juce::String(c.blockSize)});
+        ASSERT_EQ(result.run.exitCode, 0) << result.run.output;
 
         VarnockAudioProcessor processor;
         prepare(processor, c.channels, c.sampleRate, c.blockSize);
@@ -63,9 +55,8 @@ TEST_F(RendererTest, RendersWhatTheProcessorRenders)
             processor.processBlock(block, midi);
         }
 
-        double rate = 0.0;
-        const auto rendered = readAudio(out, &rate);
-        EXPECT_EQ(rate, c.sampleRate);
+        const auto& rendered = result.audio;
+        EXPECT_EQ(result.sampleRate, c.sampleRate);
         ASSERT_EQ(rendered.getNumChannels(), c.channels);
         ASSERT_EQ(rendered.getNumSamples(), expected.getNumSamples());
         for (int ch = 0; ch < c.channels; ++ch)

@@ -74,15 +74,6 @@ juce::AudioBuffer<float> runThrough(clap_test_host::Plugin& plugin, const juce::
     return output;
 }
 
-void expectIdentical(const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
-{
-    ASSERT_EQ(actual.getNumChannels(), expected.getNumChannels());
-    ASSERT_EQ(actual.getNumSamples(), expected.getNumSamples());
-    for (int c = 0; c < actual.getNumChannels(); ++c)
-        for (int i = 0; i < actual.getNumSamples(); ++i)
-            ASSERT_EQ(actual.getSample(c, i), expected.getSample(c, i)) << c << ":" << i;
-}
-
 std::vector<char> stateOf(const Settings& settings)
 {
     VarnockAudioProcessor reference;
@@ -207,14 +198,6 @@ TEST(ClapRender, RendersWhatTheRendererRenders)
     ASSERT_TRUE(module.valid()) << VARNOCK_CLAP_BUNDLE;
     // Every mode, through the CLAP and through varnock-render, at two rates, stereo and mono (the
     // CLAP's mono configuration, the renderer's mono layout for a mono file), in odd block sizes.
-    const Settings modes[] = {
-        {{"dbSide", 0.7f}, {"dbOutput", 0.35f}, {"dbInvertL", 1.0f}},
-        {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
-        {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.2f}, {"dbSoloR", 1.0f}},
-        {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}, {"dbOutput", 0.9f}},
-        {{"dbNormal", 0.0f}, {"dbSoloL", 1.0f}},
-        {{"dbEnable", 0.0f}, {"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
-    };
     const int blockSizes[] = {1, 7, 333, 511, 512};
 
     juce::TemporaryFile folderFile;
@@ -222,7 +205,7 @@ TEST(ClapRender, RendersWhatTheRendererRenders)
     folder.createDirectory();
 
     int caseNumber = 0;
-    for (const auto& settings : modes)
+    for (const auto& settings : everyMode)
         for (const double rate : {44100.0, 96000.0})
             for (const int channels : {2, 1})
             {
@@ -235,8 +218,9 @@ TEST(ClapRender, RendersWhatTheRendererRenders)
 
                 const auto plugin = activated(module, channels, rate);
                 ASSERT_NE(plugin, nullptr);
-                expectIdentical(runThrough(*plugin, input, blockSize, eventsFor(*plugin, settings)),
-                                rendered.audio);
+                EXPECT_EQ(firstDifference(runThrough(*plugin, input, blockSize, eventsFor(*plugin, settings)),
+                                          rendered.audio),
+                          "");
             }
 }
 
@@ -363,7 +347,7 @@ TEST(ClapMisbehavingHost, ParameterEventsWithUnknownIdsOrNonFiniteValuesAreIgnor
             else
                 events.push_back(bad);
 
-            expectIdentical(runThrough(*plugin, input, maxBlock, events), expected);
+            EXPECT_EQ(firstDifference(runThrough(*plugin, input, maxBlock, events), expected), "");
             EXPECT_EQ(plugin->saveState(), stateOf(typeA));
         }
 }
@@ -403,8 +387,8 @@ TEST(ClapMisbehavingHost, LongBlocksAndEmptyCallsSoundLikeRegularBlocks)
     };
 
     const auto expected = render(250, false);
-    expectIdentical(render(1000, false), expected);
-    expectIdentical(render(250, true), expected);
+    EXPECT_EQ(firstDifference(render(1000, false), expected), "");
+    EXPECT_EQ(firstDifference(render(250, true), expected), "");
 }
 
 //==================================================================================================
@@ -490,10 +474,13 @@ TEST(ClapLifecycle, LoadedActivatedDestroyedAndUnloadedAgainAndAgain)
                 ASSERT_TRUE(plugin.activate(rate, maxBlock));
                 const auto output = runThrough(plugin, input, maxBlock);
                 plugin.deactivate();
+                // Every activation starts from a cleared signal path.
                 if (round == 1 && rate == 44100.0)
                     first = output;
                 else if (rate == 44100.0)
-                    expectIdentical(output, first); // activation starts from a cleared signal path
+                {
+                    EXPECT_EQ(firstDifference(output, first), "");
+                }
             }
         }
         EXPECT_FALSE(isMapped(binary)) << "the module stayed loaded";

@@ -55,30 +55,6 @@ juce::AudioBuffer<float> runThrough(lv2_host::Plugin& plugin, const juce::AudioB
     return output;
 }
 
-/** The first sample where two renders differ, as "channel:index", or empty when they are equal bit
-    for bit. */
-std::string firstDifference(const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
-{
-    if (actual.getNumChannels() != expected.getNumChannels() ||
-        actual.getNumSamples() != expected.getNumSamples())
-        return "different sizes";
-    for (int c = 0; c < actual.getNumChannels(); ++c)
-        for (int i = 0; i < actual.getNumSamples(); ++i)
-            if (std::memcmp(actual.getReadPointer(c, i), expected.getReadPointer(c, i), sizeof(float)) != 0)
-                return std::to_string(c) + ":" + std::to_string(i);
-    return {};
-}
-
-/** The modes, with the other controls moved away from their defaults. */
-const Settings modes[] = {
-    {{"dbSide", 0.7f}, {"dbOutput", 0.35f}, {"dbInvertL", 1.0f}},
-    {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
-    {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.2f}, {"dbSoloR", 1.0f}},
-    {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}, {"dbOutput", 0.9f}},
-    {{"dbNormal", 0.0f}, {"dbSoloL", 1.0f}},
-    {{"dbEnable", 0.0f}, {"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
-};
-
 } // namespace
 
 TEST(Lv2Host, PublishesStereoAudioAndOneControlPortPerParameter)
@@ -174,7 +150,7 @@ TEST(Lv2Host, RendersWhatTheRendererRenders)
     folder.createDirectory();
 
     int caseNumber = 0;
-    for (const auto& settings : modes)
+    for (const auto& settings : everyMode)
         for (const double rate : {44100.0, 96000.0})
             for (const bool monoSource : {false, true})
             {
@@ -197,7 +173,7 @@ TEST(Lv2Host, RendersWhatTheProcessorRendersAtEveryRate)
     // From 8 kHz to 384 kHz, every mode through the bundle equals the processor the VST3 wraps.
     for (const double rate : {8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
                               192000.0, 352800.0, 384000.0})
-        for (const auto& settings : modes)
+        for (const auto& settings : everyMode)
         {
             SCOPED_TRACE(std::to_string(rate) + " Hz");
             const auto input = makeSignal<float>(2, 3000, 1.2, 3);

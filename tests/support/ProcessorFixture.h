@@ -6,7 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,31 @@ inline void prepare(VarnockAudioProcessor& processor, int channels, double sampl
     processor.setBusesLayout(layout);
     processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor.prepareToPlay(sampleRate, blockSize);
+}
+
+/** Every mode, with the other controls moved away from their defaults. */
+inline const Settings everyMode[] = {
+    {{"dbSide", 0.7f}, {"dbOutput", 0.35f}, {"dbInvertL", 1.0f}},
+    {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
+    {{"dbNormal", 0.0f}, {"dbTypeN", 1.0f}, {"dbSide", 0.2f}, {"dbSoloR", 1.0f}},
+    {{"dbNormal", 0.0f}, {"dbTypeA", 1.0f}, {"dbTypeN", 1.0f}, {"dbOutput", 0.9f}},
+    {{"dbNormal", 0.0f}, {"dbSoloL", 1.0f}},
+    {{"dbEnable", 0.0f}, {"dbNormal", 0.0f}, {"dbTypeA", 1.0f}},
+};
+
+/** The first sample where two renders differ, as "channel:index", or empty when they are equal bit
+    for bit. */
+inline std::string firstDifference(const juce::AudioBuffer<float>& actual,
+                                   const juce::AudioBuffer<float>& expected)
+{
+    if (actual.getNumChannels() != expected.getNumChannels() ||
+        actual.getNumSamples() != expected.getNumSamples())
+        return "different sizes";
+    for (int c = 0; c < actual.getNumChannels(); ++c)
+        for (int i = 0; i < actual.getNumSamples(); ++i)
+            if (std::memcmp(actual.getReadPointer(c, i), expected.getReadPointer(c, i), sizeof(float)) != 0)
+                return std::to_string(c) + ":" + std::to_string(i);
+    return {};
 }
 
 /** Whether every sample of the buffer is a finite number. */

@@ -2,6 +2,10 @@
 // the plug-in through its control ports alone. A processor serves as the editor's parameter model;
 // its changes go to the host through write_function, and the host's port events move it without
 // being sent back. The framework's message loop runs in the host's idle calls, on its UI thread.
+
+// The framework's X11 declarations, for handing it the X events its loop would not see by itself.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "Ports.h"
 #include "ProductInfo.h"
 #include "plugin/Parameters.h"
@@ -12,6 +16,12 @@
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
+
+#if __has_include(<juce_events/native/juce_EventLoopInternal_linux.h>)
+#include <juce_events/native/juce_EventLoopInternal_linux.h>
+#else
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -53,12 +63,29 @@ public:
     void dispatchPending()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        while (juce::dispatchNextMessageOnSystemQueue(true))
+        do
         {
-        }
+            while (juce::dispatchNextMessageOnSystemQueue(true))
+            {
+            }
+        } while (handOverQueuedXEvents());
     }
 
 private:
+    /** The loop wakes for data on the X connection. Events the X library has already read off it
+        (while waiting for the reply to some request) leave it quiet and would wait for the next
+        event to arrive, such as the button release that ends a fader drag: they are handed to the
+        framework here. True when there were any. */
+    static bool handOverQueuedXEvents()
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        if (display == nullptr || x11->xEventsQueued(display, QueuedAlready) == 0)
+            return false;
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
+        return true;
+    }
+
     juce::ScopedJuceInitialiser_GUI initialiser;
 };
 

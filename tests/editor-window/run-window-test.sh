@@ -96,11 +96,18 @@ stop_host() {
     [ "$status" = 0 ] || { fail "the host ended with status $status"; tail -n 20 "$work/host.log"; }
 }
 
-# What the host heard since the last call, one line each, into $heard: taken once nothing new has
-# arrived for 0.4 s, so a host slowed down by a loaded machine still has its say.
+# take_heard [LINE]: what the host heard since the last call, one line each, into $heard: taken
+# once LINE has arrived (waited for up to 10 s) and then nothing new for 0.4 s, so a host slowed
+# down by a loaded machine still has its say.
 heard=
 take_heard() {
     local size last=-1
+    if [ -n "${1:-}" ]; then
+        for _ in $(seq 100); do
+            tail -n +$((mark + 1)) "$events" | grep -qxF "$1" && break
+            sleep 0.1
+        done
+    fi
     for _ in $(seq 25); do
         size=$(wc -c <"$events")
         [ "$size" = "$last" ] && break
@@ -146,7 +153,7 @@ drag_side() {
         sleep 0.05
     done
     xdotool mouseup 1
-    take_heard
+    take_heard "end Side Mid"
     echo "$heard" >"$work/drag.log"
 }
 
@@ -303,7 +310,7 @@ end Solo R"
 
     # --- Double-click the fader: back to the middle inside one gesture.
     point_at 714 200 && xdotool click --repeat 2 --delay 80 1
-    take_heard
+    take_heard "Side Mid=0.500"
     double=$heard
     echo "$double" | grep -q -x -e 'Side Mid=0.500' || fail "double-click did not set Side Mid to 0.5"
     echo "$double" | tr '\n' '|' | grep -q 'begin Side Mid|Side Mid=0.500|end Side Mid|' \

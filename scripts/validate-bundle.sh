@@ -8,6 +8,7 @@
 # usage: validate-bundle.sh VALIDATORS_DIR BUNDLE LOGDIR SEED...
 #   VARNOCK_VALIDATOR_PRELOAD   a library to preload into the validators (a sanitizer runtime that
 #                               an instrumented bundle expects from its host)
+#   VARNOCK_VALIDATOR_SECONDS   each run's time limit (default 600)
 # pluginval needs an X display (scripts/with-display.sh). Exit 0 when every run passed, 1 when one
 # failed, 77 when neither validator could run.
 set -uo pipefail
@@ -21,7 +22,7 @@ bundle=$2
 logs=$3
 shift 3
 seeds=("$@")
-limit=600
+limit=${VARNOCK_VALIDATOR_SECONDS:-600}
 preload=${VARNOCK_VALIDATOR_PRELOAD:-}
 
 [ -d "$bundle" ] || { echo "FAIL: no bundle at $bundle"; exit 1; }

@@ -266,6 +266,15 @@ expect_panel() {
 }
 
 #==================================================================================================
+# about_box_shown: the about box is on the screen, waited for up to 5 s.
+about_box_shown() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^About Varnock$' >/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # drive_editor: the clicks, drag and checks through any format at the current scale; a host reports
 # each value and each gesture (an LV2 host its UI's port writes and touches) the same way.
 drive_editor() {
@@ -321,7 +330,7 @@ end Solo R"
     # --- A click on the logo changes nothing, and opens the about box (no newer version is known).
     click_at 700 40
     expect_heard "logo click" ""
-    xdotool search --onlyvisible --name '^About Varnock$' >/dev/null || fail "the logo click opened no about box"
+    about_box_shown || fail "the logo click opened no about box"
 }
 
 # run_case BINARY CASE NAME [HOST_SCALE]: drive_editor through a host case, in the folder NAME, the

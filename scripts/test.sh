@@ -76,7 +76,7 @@ record_hashes() {
     hash_tables+=("$1=$2/audio-hashes.txt" "$1-clap=$2/audio-hashes-clap.txt")
 }
 
-stage "release build"
+stage "test build (GCC)"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_UPDATE_SITE="$test_site"
 cmake --build "$root/build/test"
 "$display" ctest --test-dir "$root/build/test" --output-on-failure "$@"

@@ -354,9 +354,10 @@ void VarnockAudioProcessorEditor::composePanel(juce::Graphics& g, int density, j
 VarnockAudioProcessorEditor::CompositeInputs VarnockAudioProcessorEditor::currentInputs() const
 {
     CompositeInputs inputs;
+    static_assert(std::tuple_size_v<decltype(inputs.lamps)> == std::size(panel::switchPlaces));
     for (size_t i = 0; i < inputs.lamps.size(); ++i)
     {
-        const auto* button = buttonFor(static_cast<Parameter>(i));
+        const auto* button = buttonFor(panel::switchPlaces[i].parameter);
         inputs.lamps[i] = button != nullptr && button->getToggleState();
     }
     inputs.sideValue = sideDisplayValue;

@@ -140,7 +140,7 @@ private:
     /** What a composite shows. */
     struct CompositeInputs
     {
-        std::array<bool, 8> lamps{};
+        std::array<bool, 8> lamps{}; // in the order of the layout table's switches
         double sideValue = 0.0, outputValue = 0.0;
         float scale = 1.0f;
 

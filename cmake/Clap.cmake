@@ -10,10 +10,6 @@
 #   clap-wrapper-parameter-events.patch  a parameter event for an unknown ID, or with a value that is
 #                                        not finite, is ignored (the wrapper trusted the event's
 #                                        cookie over its ID, and set any value)
-#   clap-wrapper-queued-x-events.patch   X events the X library has already read off the connection
-#                                        are handed to the framework on the host's timer (they made
-#                                        no noise on the connection, so they waited for the next
-#                                        event: a fader's release, for one)
 include(PatchPluginClient)
 
 add_subdirectory("${PROJECT_SOURCE_DIR}/third_party/clap-juce-extensions"
@@ -22,8 +18,7 @@ add_subdirectory("${PROJECT_SOURCE_DIR}/third_party/clap-juce-extensions"
 set(VARNOCK_CLAP_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/patches/clap-wrapper-mono-layout.patch"
     "${CMAKE_CURRENT_LIST_DIR}/patches/clap-wrapper-realtime-events.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/patches/clap-wrapper-parameter-events.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/patches/clap-wrapper-queued-x-events.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/patches/clap-wrapper-parameter-events.patch")
 set(mended "${CMAKE_BINARY_DIR}/clap-juce-extensions-mended/src")
 varnock_patched_copy(SOURCE "${PROJECT_SOURCE_DIR}/third_party/clap-juce-extensions/src"
                      DESTINATION "${mended}" PATCHES ${VARNOCK_CLAP_PATCHES})

@@ -6,6 +6,7 @@
 #include "ClickRules.h"
 #include "DisplayScale.h"
 #include "PanelLayout.h"
+#include "QueuedXEvents.h"
 #include "Readout.h"
 #include "ZoomSetting.h"
 #include "about/PreferredLanguages.h"
@@ -456,6 +457,11 @@ void VarnockAudioProcessorEditor::drawNum(juce::Graphics& g, int x, int y, juce:
 // sent back to the host.
 void VarnockAudioProcessorEditor::timerCallback()
 {
+    // Input the X library holds back reaches the controls first, so this tick shows what it did.
+    juce::Component::SafePointer<VarnockAudioProcessorEditor> alive(this);
+    if (varnock::handOverQueuedXEvents() && alive == nullptr)
+        return;
+
     auto& p = audioProcessor;
     for (const auto& place : panel::switchPlaces)
         if (auto* button = buttonFor(place.parameter))

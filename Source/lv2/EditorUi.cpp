@@ -3,11 +3,9 @@
 // its changes go to the host through write_function, and the host's port events move it without
 // being sent back. The framework's message loop runs in the host's idle calls, on its UI thread.
 
-// The framework's X11 declarations, for handing it the X events its loop would not see by itself.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-
 #include "Ports.h"
 #include "ProductInfo.h"
+#include "editor/QueuedXEvents.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
@@ -16,12 +14,6 @@
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
-
-#if __has_include(<juce_events/native/juce_EventLoopInternal_linux.h>)
-#include <juce_events/native/juce_EventLoopInternal_linux.h>
-#else
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-#endif
 
 #include <cmath>
 #include <cstring>
@@ -68,24 +60,10 @@ public:
             while (juce::dispatchNextMessageOnSystemQueue(true))
             {
             }
-        } while (handOverQueuedXEvents());
+        } while (varnock::handOverQueuedXEvents());
     }
 
 private:
-    /** The loop wakes for data on the X connection. Events the X library has already read off it
-        (while waiting for the reply to some request) leave it quiet and would wait for the next
-        event to arrive, such as the button release that ends a fader drag: they are handed to the
-        framework here. True when there were any. */
-    static bool handOverQueuedXEvents()
-    {
-        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-        auto* x11 = juce::X11Symbols::getInstance();
-        if (display == nullptr || x11->xEventsQueued(display, QueuedAlready) == 0)
-            return false;
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
-        return true;
-    }
-
     juce::ScopedJuceInitialiser_GUI initialiser;
 };
 

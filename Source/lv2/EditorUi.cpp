@@ -2,10 +2,8 @@
 // the plug-in through its control ports alone. A processor serves as the editor's parameter model;
 // its changes go to the host through write_function, and the host's port events move it without
 // being sent back. The framework's message loop runs in the host's idle calls, on its UI thread.
-
 #include "Ports.h"
 #include "ProductInfo.h"
-#include "editor/QueuedXEvents.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
@@ -55,12 +53,9 @@ public:
     void dispatchPending()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        do
+        while (juce::dispatchNextMessageOnSystemQueue(true))
         {
-            while (juce::dispatchNextMessageOnSystemQueue(true))
-            {
-            }
-        } while (varnock::handOverQueuedXEvents());
+        }
     }
 
 private:
